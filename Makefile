@@ -1,0 +1,36 @@
+# Front door of the project: every command installs what is missing, configures and builds first.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+WERROR     ?= 0
+ARGS       ?=
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
+CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout 600
+
+.PHONY: deps configure build play test test-asan bench clean
+
+deps:
+	@bash tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/bin/doodlewick $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest $(CTEST_FLAGS)
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DDW_SANITIZE=ON
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
+
+bench: build
+	./$(BUILD)/bin/doodlewick_bench --benchmark_min_time=0.05 $(ARGS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,81 @@
+# Build helpers. A module is one folder with one public header named after it
+# (engine/physics/physics.h); its target is the folder path with "_" for "/"
+# (engine_physics). Internal modules are linked whole, so that the static
+# registrations of components, assets and solvers in each file survive the link.
+
+set(DW_WARNINGS -Wall -Wextra)
+if(DW_WERROR)
+  list(APPEND DW_WARNINGS -Werror)
+endif()
+
+add_library(dw_options INTERFACE)
+target_compile_options(dw_options INTERFACE ${DW_WARNINGS})
+target_include_directories(dw_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(DW_SANITIZE)
+  target_compile_options(dw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(dw_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(dw_module_name out dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  string(REPLACE "/" "_" name "${rel}")
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# dw_module(DEPS <internal modules> LIBS <outside targets>)
+# Called from the module's own CMakeLists.txt; sources are every .cpp below it.
+function(dw_module)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  dw_module_name(name ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC dw_options ${M_LIBS})
+  foreach(dep IN LISTS M_DEPS)
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
+endfunction()
+
+# Links internal modules whole into an executable.
+function(dw_link target)
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
+endfunction()
+
+# Environment every test and tool run shares: no display, no sound card, no
+# shader cache in the home folder, the packaged assets of this build.
+set(DW_TEST_ENV
+  "SDL_VIDEODRIVER=offscreen"
+  "SDL_AUDIODRIVER=dummy"
+  "MESA_SHADER_CACHE_DISABLE=true"
+  "DOODLEWICK_ASSETS=${DW_ASSETS_OUT}"
+  "ASAN_OPTIONS=detect_leaks=0")
+
+# dw_test(DEPS <internal modules> LIBS <outside targets>)
+# One GoogleTest program per test folder, tests/engine/core -> test_engine_core.
+function(dw_test)
+  cmake_parse_arguments(T "" "" "DEPS;LIBS" ${ARGN})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "test_${rel}")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE dw_options GTest::gtest_main GTest::gmock ${T_LIBS})
+  dw_link(${name} ${T_DEPS})
+  add_dependencies(${name} dw_assets)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${DW_TEST_ENV}" TIMEOUT 300)
+endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt, in
+# name order, so a new module or mini-game needs no edit of a central list.
+function(dw_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
