@@ -1,0 +1,81 @@
+#pragma once
+// Files and folders: where the game keeps its data, where its packaged assets
+// are, and whole-file reads and writes.
+//
+// Nothing here throws. A failure returns false, std::nullopt or an empty value
+// and logs one line "Files: <what> <path>: <reason>". Paths are UTF-8 strings,
+// relative ones resolve against the working folder. Main thread only, like the
+// rest of the game; the folder settings are guarded so a stray call from
+// another thread cannot tear them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::fs {
+
+// ---- Folders -------------------------------------------------------------
+
+// The folder of the player's data (key-value store, save file, caches):
+// the folder set with SetPersistentDataPath, else $XDG_DATA_HOME/doodlewick,
+// else ~/.local/share/doodlewick. It is created (mode 0700, the data is the
+// player's own) when missing; each call costs one stat. When it cannot be
+// created the path is still returned and the failure logged, so later
+// writes fail with a clear line instead of landing somewhere else.
+std::string PersistentDataPath();
+
+// Replaces the persistent data folder (the --data-dir option); an empty
+// string goes back to the default. Created on the next PersistentDataPath.
+void SetPersistentDataPath(std::string dir);
+
+// The packaged read-only assets folder: the first existing one of the folder
+// set with SetAssetsPath (the --assets option), $DOODLEWICK_ASSETS,
+// <folder of the executable>/assets, <folder of the executable>/../share/doodlewick.
+// Resolved once and remembered; when none exists one line is logged and the
+// first candidate is returned, so reads fail naming a real path.
+std::string AssetsPath();
+
+// Sets the assets folder; an empty string drops the setting. Either way the
+// folder is resolved again on the next AssetsPath (this also picks up a
+// changed $DOODLEWICK_ASSETS).
+void SetAssetsPath(std::string dir);
+
+// AssetsPath() + "/streaming": the packaged files the game reads by name.
+std::string StreamingAssetsPath();
+
+// ---- Files -----------------------------------------------------------------
+
+// The whole file, byte for byte (binary-safe). Missing or unreadable: nullopt
+// and a log line. Reads the file in one go: meant for saves, caches and
+// assets, not for streams.
+std::optional<std::string> ReadFile(const std::string& path);
+
+// Replaces the file with bytes so that a crash or power loss at any moment
+// leaves either the old or the new content, never a mixture: writes a
+// temporary file beside it, fsyncs it, renames it over the old one and
+// fsyncs the folder. The folder must exist. Costs two fsyncs (milliseconds
+// on a disk). A crash in the middle can leave a "<name>.tmp-*" file beside
+// the target; the target itself stays whole.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Whether a file or folder exists at path. Never logs.
+bool Exists(const std::string& path);
+
+// Removes a file or an empty folder. A missing path returns false without a
+// log line (nothing was there to remove); other failures log.
+bool Remove(const std::string& path);
+
+// Creates the folder and its missing parents. True when the folder exists
+// afterwards (also when it already did).
+bool CreateDirectories(const std::string& path);
+
+// Names (not paths) of the regular files directly in dir, in byte order.
+// A missing or unreadable folder gives an empty list and a log line.
+std::vector<std::string> ListFiles(const std::string& dir);
+
+// Size of the file in bytes; nullopt and a log line when it cannot be read.
+std::optional<std::uint64_t> FileSize(const std::string& path);
+
+}  // namespace platform::fs
