@@ -1,0 +1,79 @@
+// doodlewick: the game's entry point.
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/options.h"
+#include "engine/core/core.h"
+#include "platform/fs/fs.h"
+#include "platform/log/log.h"
+
+namespace {
+
+constexpr const char* VERSION = "1.0.0";
+constexpr int DEFAULT_FRAME_RATE = 60;
+
+int Run(const app::Options& options) {
+  platform::log::SetVerbose(options.verbose);
+  if (!options.dataDir.empty()) platform::fs::SetPersistentDataPath(options.dataDir);
+  if (!options.assetsDir.empty()) platform::fs::SetAssetsPath(options.assetsDir);
+  engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
+  engine::LayerMask::Load();
+
+  engine::WorldOptions worldOptions;
+  worldOptions.simulatedRealTime = options.fixedDt.has_value();
+  worldOptions.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
+  engine::World world(worldOptions);
+
+  engine::Scene* start = options.scene.empty() ? engine::SceneManager::LoadScene(0)
+                                               : engine::SceneManager::LoadScene(options.scene);
+  if (!start) {
+    platform::log::Error("App: cannot start: no start-up scene in " + engine::AssetDatabase::Root());
+    return 1;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double simulated = 0;
+  while (!world.quitRequested) {
+    double dt;
+    if (options.fixedDt) {
+      dt = *options.fixedDt;
+    } else {
+      // Real time, paced to the target frame rate.
+      int fps = world.targetFrameRate > 0 ? world.targetFrameRate : DEFAULT_FRAME_RATE;
+      auto frame = std::chrono::duration<double>(1.0 / fps);
+      auto next = last + std::chrono::duration_cast<Clock::duration>(frame);
+      std::this_thread::sleep_until(next);
+      auto now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    world.Step(dt);
+    simulated += dt;
+    if (options.seconds && simulated + 1e-9 >= *options.seconds) break;
+  }
+  world.Shutdown();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "doodlewick: %s\n%s", parsed.error.c_str(), app::Usage());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(app::Usage(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("doodlewick %s\n", VERSION);
+    return 0;
+  }
+  return Run(parsed.options);
+}
