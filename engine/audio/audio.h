@@ -1,0 +1,264 @@
+#pragma once
+// Sound output: clips, voices that play them, and a mixer of named groups with
+// decibel parameters.
+//
+// One AudioDevice per run owns the output. Its SDL backend opens the sound card
+// (44.1 kHz stereo) through SDL_mixer; its headless backend has no device at all
+// and tracks playback by clip length against the clock the caller advances, so
+// "is playing" and "finished" read the same on a build server as on a desktop.
+// Voices route through a group of the device's Mixer; a voice's output gain is
+// its own volume times the linear gain of its group and every group above it,
+// and it follows parameter changes while the voice plays.
+//
+// Main thread only. Failures never throw: a clip that cannot be loaded, an
+// unknown group or parameter, a device that cannot be opened each log one line
+// starting with "Audio: " and carry on with silence or defaults.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine::audio {
+
+// Decibels at and below which a group is silent.
+inline constexpr float SILENCE_DB = -80.0f;
+// Loudest level a group parameter accepts; higher values are clamped.
+inline constexpr float MAX_DB = 20.0f;
+
+// Linear gain of a level: 10^(dB/20); SILENCE_DB and below (and NaN) give 0.
+float DecibelsToGain(float decibels);
+
+// ---------------------------------------------------------------------------
+// Mixer
+
+// One group of a mixer description. The first group is the root; every other
+// group names a parent declared before it.
+struct MixerGroupDesc {
+  std::string name;       // "Music"
+  std::string parent;     // "" only for the root
+  std::string parameter;  // exposed decibel parameter ("MusicVolume"), "" for none
+  float decibels = 0.0f;  // starting level
+};
+
+struct MixerLayout {
+  std::vector<MixerGroupDesc> groups;
+};
+
+// Master with the children Music, SFX and Ambience, exposed as "MasterVolume",
+// "MusicVolume", "SFXVolume" and "AmbienceVolume", all at 0 dB.
+MixerLayout DefaultMixerLayout();
+
+// A tree of groups, each with a level in decibels. Cheap: a handful of groups,
+// looked up by name with a linear scan.
+class Mixer {
+ public:
+  explicit Mixer(const MixerLayout& layout = DefaultMixerLayout());
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  // Replaces every group. Faulty entries are logged and repaired: a group with
+  // no name or a repeated name is dropped, an unknown parent becomes the root,
+  // a repeated parameter is dropped; an empty layout gives the default one.
+  // Playing voices pick up the new gains at once.
+  void Configure(const MixerLayout& layout);
+
+  // Sets an exposed parameter, clamped to [SILENCE_DB, MAX_DB]. Unknown names
+  // and NaN log a warning and return false. Playing voices of the device that
+  // owns this mixer are updated before it returns (one pass over its voices).
+  bool SetFloat(std::string_view parameter, float decibels);
+  // The parameter's level in decibels, or nothing for an unknown name.
+  std::optional<float> GetFloat(std::string_view parameter) const;
+
+  bool HasGroup(std::string_view group) const;
+  const std::string& RootGroup() const;
+  // Linear gain of a group: the product of DecibelsToGain over the group and
+  // its ancestors. An unknown name is treated as the root.
+  float GroupGain(std::string_view group) const;
+
+ private:
+  struct Group {
+    std::string name;
+    int parent = -1;
+    std::string parameter;
+    float decibels = 0.0f;
+  };
+  int Find(std::string_view group) const;
+
+  std::vector<Group> groups_;
+  std::function<void()> changed_;  // set by the owning device
+  friend class AudioDevice;
+};
+
+// ---------------------------------------------------------------------------
+// Clips
+
+struct ClipData;
+
+// A loaded sound. Copies share the decoded samples; the samples are freed with
+// the last copy. A default clip, and the clip of a failed load, is empty: it
+// has zero length and plays nothing.
+class Clip {
+ public:
+  Clip() = default;
+
+  bool IsEmpty() const;
+  // Seconds of sound at normal speed.
+  float Length() const;
+  // The path or name it was loaded under ("" for a default clip).
+  const std::string& Name() const;
+
+  friend bool operator==(const Clip& a, const Clip& b) { return a.data_ == b.data_; }
+
+ private:
+  explicit Clip(std::shared_ptr<const ClipData> data) : data_(std::move(data)) {}
+  std::shared_ptr<const ClipData> data_;
+  friend class AudioDevice;
+  friend class Voice;
+};
+
+// ---------------------------------------------------------------------------
+// Device
+
+enum class Backend { Sdl, Headless };
+
+struct DeviceOptions {
+  Backend backend = Backend::Sdl;
+  int frequency = 44100;
+  // Mixer channels allocated at start; doubled whenever every one is busy.
+  int initialChannels = 32;
+  MixerLayout mixer = DefaultMixerLayout();
+};
+
+class Voice;
+
+class AudioDevice {
+ public:
+  // Opens the chosen backend. If the SDL device cannot be opened (no sound
+  // card, no driver, another SDL device already open) it logs one line and
+  // runs headless. Opening SDL takes a few milliseconds; headless is free.
+  explicit AudioDevice(const DeviceOptions& options = {});
+  // Stops every voice, detaches them (they read as stopped and may later bind
+  // to another device) and closes the sound card.
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // The most recently opened device that is still alive, or null.
+  static AudioDevice* Current();
+
+  Backend GetBackend() const { return backend_; }
+  Mixer& GetMixer() { return mixer_; }
+  const Mixer& GetMixer() const { return mixer_; }
+
+  // Loads a WAV or Ogg Vorbis file (and whatever else SDL_mixer decodes on the
+  // SDL backend). SDL decodes the whole file into the device's format, so the
+  // cost is that of reading and converting it; headless reads only the
+  // headers. Failure logs "Audio: cannot load <path>: <reason>" and returns an
+  // empty clip named after the path.
+  Clip LoadClip(const std::string& path);
+  // The same from bytes in memory; name is used in the log and by Clip::Name.
+  Clip LoadClipFromMemory(std::span<const std::uint8_t> bytes, const std::string& name);
+
+  // Advances playback by one frame: call once per frame with the frame's
+  // unscaled time. Headless voices end here when their clip runs out; SDL
+  // voices whose channel has gone quiet are released. One pass over the voices.
+  void Update(float dtSeconds);
+
+  // Voices currently playing (not paused, not finished).
+  int PlayingVoiceCount() const;
+  // Mixer channels allocated on the SDL backend (0 headless).
+  int ChannelCount() const { return static_cast<int>(channelOwners_.size()); }
+
+ private:
+  friend class Voice;
+  void Attach(Voice* voice);
+  void Detach(Voice* voice);
+  // A free mixer channel for the voice, growing the pool if needed; -1 if SDL
+  // refuses to grow.
+  int AcquireChannel(Voice* voice);
+  void ReleaseChannel(int channel);
+  void ApplyGains();
+
+  Backend backend_ = Backend::Headless;
+  std::uint64_t serial_ = 0;  // tells clips decoded for this opening from older ones
+  int outFrequency_ = 0;
+  int outChannels_ = 0;
+  int outBytesPerSample_ = 0;
+  Mixer mixer_;
+  std::vector<Voice*> voices_;
+  std::vector<Voice*> channelOwners_;  // SDL channel index -> voice, null when free
+};
+
+// ---------------------------------------------------------------------------
+// Voices
+
+// A player: one clip at a time on its own mixer channel, routed through a mixer
+// group. A default voice binds to AudioDevice::Current() when it first plays;
+// with no device it stays silent. Clip, loop flag, volume and group can be set
+// at any time; the loop flag takes effect at the next Play.
+class Voice {
+ public:
+  Voice() = default;
+  explicit Voice(AudioDevice& device);
+  ~Voice();
+  Voice(const Voice&) = delete;
+  Voice& operator=(const Voice&) = delete;
+
+  // Changing the clip stops the voice.
+  void SetClip(const Clip& clip);
+  const Clip& GetClip() const { return clip_; }
+  void SetLoop(bool loop) { loop_ = loop; }
+  bool Loop() const { return loop_; }
+  // 0..1, clamped; applies at once to a playing voice.
+  void SetVolume(float volume);
+  float Volume() const { return volume_; }
+  // The mixer group to play through; "" means the root group. An unknown name
+  // plays through the root and logs one warning.
+  void SetOutputGroup(std::string_view group);
+  const std::string& OutputGroup() const { return group_; }
+
+  // Starts the clip from the beginning (restarting it if it was playing). An
+  // empty clip plays nothing. Costs one free-channel search on SDL.
+  void Play();
+  void Stop();
+  void Pause();
+  void UnPause();
+
+  // True from Play until the clip ends (never, when looping) or Stop; false
+  // while paused.
+  bool IsPlaying() const;
+  bool IsPaused() const { return state_ == State::Paused; }
+  // Seconds into the clip, 0 when stopped. Follows the device's Update clock.
+  float Time() const { return position_; }
+  // Gain applied to the output now: volume times the group chain, capped at 1;
+  // 0 when the voice is neither playing nor paused.
+  float OutputGain() const;
+
+ private:
+  enum class State { Stopped, Playing, Paused };
+  friend class AudioDevice;
+  void Bind(AudioDevice* device);
+  void Advance(float dtSeconds);
+  void ApplyGain();
+  float TargetGain();
+
+  AudioDevice* device_ = nullptr;
+  Clip clip_;
+  bool loop_ = false;
+  bool playingLoop_ = false;  // loop flag of the current playback
+  float volume_ = 1.0f;
+  std::string group_;
+  bool groupWarned_ = false;
+  State state_ = State::Stopped;
+  int channel_ = -1;
+  float position_ = 0.0f;
+  float appliedGain_ = 0.0f;
+};
+
+}  // namespace engine::audio

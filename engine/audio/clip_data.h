@@ -1,0 +1,23 @@
+#pragma once
+// What a Clip shares between its copies.
+
+#include <cstdint>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace engine::audio {
+
+struct ClipData {
+  std::string name;
+  float length = 0.0f;
+  Mix_Chunk* chunk = nullptr;  // decoded samples, SDL backend only
+  std::uint64_t deviceSerial = 0;  // the opening the samples were converted for
+
+  ClipData() = default;
+  ClipData(const ClipData&) = delete;
+  ClipData& operator=(const ClipData&) = delete;
+  ~ClipData();
+};
+
+}  // namespace engine::audio
