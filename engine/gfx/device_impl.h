@@ -1,0 +1,106 @@
+#pragma once
+// The device's private state, shared by its source files.
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/handle_pool.h"
+#include "engine/gfx/shaders.h"
+
+namespace engine::gfx {
+
+struct GpuMesh {
+  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  glm::ivec2 size{0};
+};
+
+struct MeshDraw {
+  MeshHandle mesh;
+  glm::mat4 world;
+  Material material;
+  float depth = 0.0f;  // along the camera's view, for back-to-front order
+};
+
+// Per-instance data of the UI shader, laid out as its attributes.
+struct UiInstance {
+  glm::vec4 rect, uv, color, shape, clip, turn;
+};
+
+struct UiBatchItem {
+  UiInstance instance;
+  GLuint texture = 0;
+};
+
+struct Pass {
+  enum class Kind { Camera, Ui } kind = Kind::Camera;
+  Camera camera;
+  Lighting lighting;
+  glm::mat4 viewProjection{1.0f};
+  glm::vec2 canvas{1.0f};
+  std::vector<MeshDraw> opaque, transparent;
+  std::vector<UiBatchItem> ui;
+};
+
+struct CachedText {
+  TextTexture texture;
+  std::uint64_t lastUsed = 0;
+};
+
+struct Device::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  int samples = 0;
+  bool fullscreen = false;
+
+  shaders::MeshProgram lit, unlit;
+  shaders::UiProgram ui;
+  GLuint uiVao = 0, uiBuffer = 0;
+  GLsizeiptr uiBufferBytes = 0;
+  GLuint whiteTexture = 0;
+  GLint maxTextureSize = 0;
+
+  HandlePool<GpuMesh> meshes;
+  HandlePool<GpuTexture> textures;
+  std::array<MeshHandle, 8> primitives{};
+
+  // Recorded this frame; the vectors keep their capacity from frame to frame.
+  std::vector<Pass> passes;
+  std::size_t passCount = 0;
+  bool inFrame = false;
+  PixelRect view;
+  Lighting lighting;
+  FrameStats stats, lastStats;
+  std::uint64_t frame = 0;
+
+  FontLibrary fonts;
+  std::unordered_map<std::string, CachedText> textCache;
+
+  std::set<std::string> warned;  // messages that would repeat every frame are said once
+
+  void WarnOnce(const std::string& message);
+  Pass* Current(Pass::Kind kind, const char* call);
+  Pass& Open(Pass::Kind kind);
+
+  const GpuTexture* Texture(TextureHandle handle) const;
+  GLuint TextureId(TextureHandle handle);  // white for none, 0 for stale
+  TextureHandle UploadTexture(const Image& image, const TextureSettings& settings);
+
+  void RunCameraPass(Pass& pass);
+  void RunUiPass(Pass& pass);
+  TextTexture CachedTextAt(std::string_view text, const TextStyle& style, float pixelsPerUnit);
+  void EvictText();
+  void ReleaseAll();
+};
+
+}  // namespace engine::gfx
