@@ -75,8 +75,10 @@ struct Parser {
   }
 
   bool ParseObject(const Json& j, ObjectBlueprint& out, const std::string& path, int scope) {
-    if (!j.is_object()) return Fail(path, "expected an object");
+    if (!j.is_object()) return Fail(path.empty() ? "(root)" : path, "expected an object");
     std::string where = path;
+    if (where.empty())
+      where = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string("(root)");
     if (j.contains("prefab")) {
       if (!j["prefab"].is_string()) return Fail(where, "field \"prefab\": expected a resource path");
       if (nesting >= MAX_PREFAB_NESTING) return Fail(where, "prefabs nest too deep (a prefab inside itself?)");
@@ -100,7 +102,6 @@ struct Parser {
     if (j.contains("name")) {
       if (!j["name"].is_string()) return Fail(where, "field \"name\": expected a text");
       out.name = j["name"].get<std::string>();
-      where = path.empty() ? out.name : path;
     }
     if (j.contains("tag")) {
       if (!j["tag"].is_string()) return Fail(where, "field \"tag\": expected a text");
@@ -350,7 +351,7 @@ std::unique_ptr<Prefab> ParsePrefab(const std::string& text, const std::string& 
   auto prefab = std::make_unique<Prefab>();
   prefab->file = file;
   if (!parser.ParseObject(*j, prefab->root, "", 0)) {
-    platform::log::Warning("Content: " + file + ": " + (parser.error.rfind(": ", 0) == 0 ? "(root)" + parser.error : parser.error));
+    platform::log::Warning("Content: " + file + ": " + parser.error);
     return nullptr;
   }
   prefab->root.scopeRoot = 0;
