@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "platform/fs/fs.h"
 #include "platform/kv/kv.h"
@@ -124,15 +125,8 @@ struct KeyValueStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
 
-    // WAL with synchronous=NORMAL: a commit is an append to the log without
-    // an fsync, durable across a process crash; only a power loss can take
-    // back the commits since the last sync (Save, or an automatic checkpoint).
-    std::string mode;
-    if ((rc = RunScalar("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
-    if (mode != "wal" && file != ":memory:")
-      log::Warning("Store: " + file + " cannot use a write-ahead log here; using journal mode " + mode);
-    if ((rc = RunScalar("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-
+    // Everything that only reads comes first, so a file that turns out not
+    // to be ours is set aside exactly as it was found.
     std::string check;
     if ((rc = RunScalar("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
@@ -141,7 +135,6 @@ struct KeyValueStore::Impl {
       return OpenOutcome::NOT_A_STORE;
     }
     if ((rc = RunScalar(SCHEMA)) != SQLITE_OK) return fail(rc);
-
     auto prepare = [&](const char* sql, sqlite3_stmt** out) {
       return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
     };
@@ -155,6 +148,15 @@ struct KeyValueStore::Impl {
       Close();
       return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenOutcome::NOT_A_STORE : OpenOutcome::FAILED;
     }
+
+    // WAL with synchronous=NORMAL: a commit is an append to the log without
+    // an fsync, durable across a process crash; only a power loss can take
+    // back the commits since the last sync (Save, or an automatic checkpoint).
+    std::string mode;
+    if ((rc = RunScalar("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
+    if (mode != "wal" && file != ":memory:")
+      log::Warning("Store: " + file + " cannot use a write-ahead log here; using journal mode " + mode);
+    if ((rc = RunScalar("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     path = file == ":memory:" ? std::string() : file;
     return OpenOutcome::OPENED;
   }
@@ -246,6 +248,8 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
   StatementUse use(impl_->statements.select);
   if (!impl_->Find(use, key, ValueType::FLOAT)) return defaultValue;
+  // SQLite keeps a NaN as NULL; it is still the float that was stored.
+  if (sqlite3_column_type(use.Get(), 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
   return static_cast<float>(sqlite3_column_double(use.Get(), 1));
 }
 
