@@ -1,0 +1,4 @@
+// The one benchmark program: every bench/*.cpp registers its benchmarks.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();
