@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -30,6 +31,9 @@ constexpr int BUSY_TIMEOUT_MS = 2000;
 // SQLite reads a null pointer as SQL NULL; an empty key or value must stay
 // an empty text or blob.
 const char* NonNull(std::string_view bytes) { return bytes.empty() ? "" : bytes.data(); }
+
+// SQLite takes lengths as int; a longer key or value is refused, not cut.
+bool FitsSqlite(std::string_view bytes) { return bytes.size() <= static_cast<size_t>(INT_MAX); }
 
 enum class OpenOutcome { OPENED, NOT_A_STORE, FAILED };
 
@@ -125,8 +129,9 @@ struct KeyValueStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
 
-    // Everything that only reads comes first, so a file that turns out not
-    // to be ours is set aside exactly as it was found.
+    // The file is checked before anything changes it (the table is only
+    // created when missing), so a damaged file or another program's kv
+    // table is set aside exactly as it was found.
     std::string check;
     if ((rc = RunScalar("PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
@@ -161,9 +166,13 @@ struct KeyValueStore::Impl {
     return OpenOutcome::OPENED;
   }
 
-  bool Put(std::string_view key, ValueType type, auto bindValue) {
+  bool Put(std::string_view key, std::string_view value, ValueType type, auto bindValue) {
     if (!db) {
-      log::Error("Store: set " + std::string(key) + ": the store is not open");
+      log::Error("Store: set " + std::string(key.substr(0, 200)) + ": the store is not open");
+      return false;
+    }
+    if (!FitsSqlite(key) || !FitsSqlite(value)) {
+      log::Error("Store: set " + std::string(key.substr(0, 200)) + ": key or value too large");
       return false;
     }
     StatementUse use(statements.upsert);
@@ -176,7 +185,7 @@ struct KeyValueStore::Impl {
   // Steps the select for key; true with the statement on its row when the
   // key holds a value of that type.
   bool Find(StatementUse& use, std::string_view key, ValueType type) const {
-    if (!db) return false;
+    if (!db || !FitsSqlite(key)) return false;
     use.BindKey(key);
     int rc = sqlite3_step(use.Get());
     if (rc == SQLITE_ROW) return sqlite3_column_int(use.Get(), 0) == static_cast<int>(type);
@@ -225,16 +234,16 @@ bool KeyValueStore::IsOpen() const { return impl_->db != nullptr; }
 const std::string& KeyValueStore::Path() const { return impl_->path; }
 
 bool KeyValueStore::SetInt(std::string_view key, int value) {
-  return impl_->Put(key, ValueType::INT, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+  return impl_->Put(key, {}, ValueType::INT, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
 }
 
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
-  return impl_->Put(key, ValueType::FLOAT, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+  return impl_->Put(key, {}, ValueType::FLOAT, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
 }
 
 bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
   // A blob keeps the bytes exactly, whatever their encoding.
-  return impl_->Put(key, ValueType::STRING, [value](sqlite3_stmt* s) {
+  return impl_->Put(key, value, ValueType::STRING, [value](sqlite3_stmt* s) {
     sqlite3_bind_blob(s, 3, NonNull(value), static_cast<int>(value.size()), SQLITE_STATIC);
   });
 }
@@ -262,7 +271,7 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
-  if (!impl_->db) return false;
+  if (!impl_->db || !FitsSqlite(key)) return false;
   StatementUse use(impl_->statements.exists);
   use.BindKey(key);
   int rc = sqlite3_step(use.Get());
@@ -276,6 +285,7 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
     log::Error("Store: delete " + std::string(key) + ": the store is not open");
     return false;
   }
+  if (!FitsSqlite(key)) return false;  // never stored, so nothing to delete
   StatementUse use(impl_->statements.remove);
   use.BindKey(key);
   return impl_->Change(use, "delete " + std::string(key)) && sqlite3_changes(impl_->db) > 0;
