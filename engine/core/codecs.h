@@ -105,7 +105,7 @@ template <> struct FieldCodec<Vector4> : VectorCodec<4> {};
 template <>
 struct FieldCodec<Quaternion> {
   static std::string Read(const Json& j, Quaternion& q, ReadContext& ctx) {
-    Vector3 e;
+    Vector3 e(0.0f);
     std::string err = VectorCodec<3>::Read(j, e, ctx);
     if (err.empty()) q = math::Euler(e);
     return err;
@@ -123,7 +123,7 @@ struct FieldCodec<Color> {
 template <>
 struct FieldCodec<Rect> {
   static std::string Read(const Json& j, Rect& r, ReadContext& ctx) {
-    Vector4 v;
+    Vector4 v(0.0f);
     std::string err = VectorCodec<4>::Read(j, v, ctx);
     if (err.empty()) r = {v.x, v.y, v.z, v.w};
     return err;

@@ -3,6 +3,7 @@
 // the frame, time, random numbers, routines and tweens.
 
 #include "engine/core/assets.h"
+#include "engine/core/camera.h"
 #include "engine/core/component.h"
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"

@@ -260,3 +260,29 @@ TEST(RandomGenerator, RepeatsForTheSameSeedAndKeepsItsRanges) {
     EXPECT_LE(f, 2.0f);
   }
 }
+
+TEST(Cameras, ScreenPointsRoundTripThroughTheWorld) {
+  World world;
+  Screen::SetSize(540, 960);
+  GameObject* o = GameObject::Create("Main Camera");
+  o->SetTag("MainCamera");
+  o->GetTransform()->SetPosition({0, 0, -10});
+  auto* cam = o->AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), cam);
+  // The centre of the view looks at the origin; +x is to the right.
+  Vector3 centre = cam->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(centre.x, 270, 1e-3);
+  EXPECT_NEAR(centre.y, 480, 1e-3);
+  EXPECT_NEAR(centre.z, 10, 1e-4);
+  EXPECT_GT(cam->WorldToScreenPoint({1, 0, 0}).x, 270);
+  Vector3 back = cam->ScreenToWorldPoint({400, 700, 10});
+  EXPECT_NEAR(back.z, 0, 1e-3);
+  Vector3 again = cam->WorldToScreenPoint(back);
+  EXPECT_NEAR(again.x, 400, 1e-2);
+  EXPECT_NEAR(again.y, 700, 1e-2);
+  Ray ray = cam->ScreenPointToRay({270, 480});
+  EXPECT_NEAR(ray.direction.z, 1, 1e-5);
+  cam->orthographic = true;
+  Vector3 top = cam->ScreenToWorldPoint({270, 960, 10});
+  EXPECT_NEAR(top.y, cam->orthographicSize, 1e-4);
+}
