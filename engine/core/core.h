@@ -4,6 +4,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/camera.h"
+#include "engine/core/color_target.h"
 #include "engine/core/component.h"
 #include "engine/core/content.h"
 #include "engine/core/game_object.h"
