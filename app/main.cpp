@@ -16,6 +16,10 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 
 int Run(const app::Options& options) {
   platform::log::SetVerbose(options.verbose);
+  int faults = 0;
+  int faultSink = platform::log::AddSink([&faults](platform::log::Level level, std::string_view) {
+    if (level == platform::log::Level::Warning || level == platform::log::Level::Error) ++faults;
+  });
   if (!options.dataDir.empty()) platform::fs::SetPersistentDataPath(options.dataDir);
   if (!options.assetsDir.empty()) platform::fs::SetAssetsPath(options.assetsDir);
   engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
@@ -55,6 +59,11 @@ int Run(const app::Options& options) {
     if (options.seconds && simulated + 1e-9 >= *options.seconds) break;
   }
   world.Shutdown();
+  platform::log::RemoveSink(faultSink);
+  if (options.strict && faults > 0) {
+    std::fprintf(stderr, "doodlewick: %d warning or error lines were logged\n", faults);
+    return 3;
+  }
   return 0;
 }
 

@@ -23,6 +23,7 @@ const char* Usage() {
          "  --data-dir DIR    folder for the player's data (default: $XDG_DATA_HOME/doodlewick)\n"
          "  --assets DIR      folder of the packaged content\n"
          "  --scene NAME      start the named scene instead of the start-up scene\n"
+         "  --strict          exit with status 3 when a warning or an error was logged\n"
          "  --help            this text\n"
          "  --version         the version\n";
 }
@@ -43,6 +44,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--verbose") o.verbose = true;
+    else if (a == "--strict") o.strict = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--seconds" || a == "--fixed-dt") {

@@ -18,6 +18,7 @@ struct Options {
   std::string dataDir;
   std::string assetsDir;
   std::string scene;               // start a scene other than the start-up scene
+  bool strict = false;             // exit 3 when any warning or error was logged
   bool help = false;
   bool version = false;
 };
