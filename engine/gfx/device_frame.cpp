@@ -30,6 +30,7 @@ Pass& Device::Impl::Open(Pass::Kind kind) {
   pass.opaque.clear();
   pass.transparent.clear();
   pass.ui.clear();
+  pass.uiTextures.clear();
   return pass;
 }
 
@@ -122,7 +123,8 @@ void Device::DrawUi(const UiDraw& draw) {
                       : glm::vec4(-FAR, -FAR, FAR, FAR);
   const float turn = glm::radians(draw.rotation);
   in.turn = {std::cos(turn), std::sin(turn), draw.pivot.x, draw.pivot.y};
-  pass->ui.push_back({in, texture});
+  pass->ui.push_back(in);
+  pass->uiTextures.push_back(texture);
 }
 
 void Device::EndFrame() {

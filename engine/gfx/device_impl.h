@@ -37,11 +37,6 @@ struct UiInstance {
   glm::vec4 rect, uv, color, shape, clip, turn;
 };
 
-struct UiBatchItem {
-  UiInstance instance;
-  GLuint texture = 0;
-};
-
 struct Pass {
   enum class Kind { Camera, Ui } kind = Kind::Camera;
   Camera camera;
@@ -49,7 +44,8 @@ struct Pass {
   glm::mat4 viewProjection{1.0f};
   glm::vec2 canvas{1.0f};
   std::vector<MeshDraw> opaque, transparent;
-  std::vector<UiBatchItem> ui;
+  std::vector<UiInstance> ui;
+  std::vector<GLuint> uiTextures;  // one per instance
 };
 
 struct CachedText {

@@ -322,7 +322,8 @@ struct FrameStats {
 };
 
 // A UI text: the block is aligned inside rect by style.horizontal/vertical;
-// with wrap it breaks lines at the rect's width (style.wrapWidth is ignored).
+// with wrap it breaks lines at the rect's width when that is positive
+// (style.wrapWidth is ignored).
 // Text that does not fit overflows the rect. Sizes are canvas units. The
 // colour's alpha is applied at draw time, so fading text is not re-rasterised.
 struct UiText {
@@ -346,6 +347,7 @@ class Device {
   // Opens the window and the GL 3.3 core context and builds the shaders. With
   // SDL_VIDEODRIVER=offscreen the same code path gives an EGL context without a
   // display. Returns null (one "Gfx: ..." log line) when no context can be made.
+  // One device at a time: its context is the current one from here on.
   static std::unique_ptr<Device> Create(const DeviceSettings& settings = {});
   ~Device();
   Device(const Device&) = delete;

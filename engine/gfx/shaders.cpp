@@ -116,9 +116,9 @@ void main() {
   if (vCanvas.x < vClip.x || vCanvas.y < vClip.y || vCanvas.x > vClip.z || vCanvas.y > vClip.w) discard;
   int method = int(vShape.y + 0.5);
   float amount = vShape.z;
-  int packed = int(vShape.w + 0.5);
-  int origin = packed & 3;
-  bool clockwise = packed >= 4;
+  int bits = int(vShape.w + 0.5);
+  int origin = bits & 3;
+  bool clockwise = bits >= 4;
   if (method == 1) {
     if ((origin == 0 ? vLocal.x : 1.0 - vLocal.x) > amount) discard;
   } else if (method == 2) {

@@ -28,17 +28,14 @@ void Device::Impl::RunUiPass(Pass& pass) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-  std::vector<UiInstance> instances;
-  instances.reserve(pass.ui.size());
-  for (const UiBatchItem& item : pass.ui) instances.push_back(item.instance);
-  const auto bytes = GLsizeiptr(instances.size() * sizeof(UiInstance));
+  const auto bytes = GLsizeiptr(pass.ui.size() * sizeof(UiInstance));
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
   if (bytes > uiBufferBytes) {
     uiBufferBytes = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, uiBufferBytes, nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, pass.ui.data());
 
   glUseProgram(ui.id);
   ++stats.programChanges;
@@ -51,8 +48,8 @@ void Device::Impl::RunUiPass(Pass& pass) {
   std::size_t first = 0;
   while (first < pass.ui.size()) {
     std::size_t end = first + 1;
-    while (end < pass.ui.size() && pass.ui[end].texture == pass.ui[first].texture) ++end;
-    glBindTexture(GL_TEXTURE_2D, pass.ui[first].texture);
+    while (end < pass.ui.size() && pass.uiTextures[end] == pass.uiTextures[first]) ++end;
+    glBindTexture(GL_TEXTURE_2D, pass.uiTextures[first]);
     ++stats.textureChanges;
     PointAttributes(first);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));

@@ -15,7 +15,7 @@ void Device::DrawUiText(const UiText& text) {
   // Rasterise at the pixels the canvas really covers, so text stays sharp at any window size.
   const float scale = float(d.view.height) / pass->canvas.y;
   TextStyle style = text.style;
-  style.wrapWidth = text.wrap ? std::max(text.rect.width, 1e-3f) : 0.0f;
+  style.wrapWidth = text.wrap && text.rect.width > 0.0f ? text.rect.width : 0.0f;
   const TextTexture block = d.CachedTextAt(text.text, style, scale);
   if (!block.texture) return;
 
