@@ -61,6 +61,12 @@ void Device::BeginFrame() {
 void Device::SetLighting(const Lighting& lighting) { impl_->lighting = lighting; }
 
 void Device::BeginCamera(const Camera& camera) {
+  const PixelRect& view = impl_->view;
+  const float aspect = view.height > 0 ? float(view.width) / float(view.height) : VIEW_ASPECT;
+  BeginCamera(camera, ViewMatrix(camera), ProjectionMatrix(camera, aspect));
+}
+
+void Device::BeginCamera(const Camera& camera, const glm::mat4& view, const glm::mat4& projection) {
   Impl& d = *impl_;
   if (!d.inFrame) {
     d.WarnOnce("Gfx: BeginCamera outside BeginFrame/EndFrame is ignored");
@@ -69,8 +75,10 @@ void Device::BeginCamera(const Camera& camera) {
   Pass& pass = d.Open(Pass::Kind::Camera);
   pass.camera = camera;
   pass.lighting = d.lighting;
-  const float aspect = d.view.height > 0 ? float(d.view.width) / float(d.view.height) : VIEW_ASPECT;
-  pass.viewProjection = ProjectionMatrix(camera, aspect) * ViewMatrix(camera);
+  pass.viewProjection = projection * view;
+  const glm::mat4 cameraToWorld = glm::inverse(view);
+  pass.eye = glm::vec3(cameraToWorld[3]);
+  pass.forward = glm::normalize(glm::vec3(cameraToWorld[2]));
 }
 
 void Device::DrawMesh(MeshHandle mesh, const glm::mat4& world, const Material& material) {
@@ -82,8 +90,7 @@ void Device::DrawMesh(MeshHandle mesh, const glm::mat4& world, const Material& m
   }
   MeshDraw draw{mesh, world, material, 0.0f};
   if (IsTransparent(material.shader)) {
-    const glm::vec3 forward = glm::normalize(pass->camera.rotation) * glm::vec3(0.0f, 0.0f, 1.0f);
-    draw.depth = glm::dot(glm::vec3(world[3]) - pass->camera.position, forward);
+    draw.depth = glm::dot(glm::vec3(world[3]) - pass->eye, pass->forward);
     pass->transparent.push_back(draw);
   } else {
     pass->opaque.push_back(draw);
@@ -179,7 +186,7 @@ void Device::Impl::RunCameraPass(Pass& pass) {
   glUniform3fv(lit.lightColor, 1, &lightColor[0]);
   glUniform3fv(lit.skyColor, 1, &light.skyColor[0]);
   glUniform3fv(lit.groundColor, 1, &light.groundColor[0]);
-  glUniform3fv(lit.cameraPosition, 1, &pass.camera.position[0]);
+  glUniform3fv(lit.cameraPosition, 1, &pass.eye[0]);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -42,6 +42,7 @@ struct Pass {
   Camera camera;
   Lighting lighting;
   glm::mat4 viewProjection{1.0f};
+  glm::vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f};  // world space, from the view matrix
   glm::vec2 canvas{1.0f};
   std::vector<MeshDraw> opaque, transparent;
   std::vector<UiInstance> ui;

@@ -66,8 +66,8 @@ constexpr float VIEW_ASPECT = 9.0f / 16.0f;
 // empty rectangle; a non-positive aspect fills the drawable.
 PixelRect Letterbox(glm::ivec2 drawableSize, float aspect = VIEW_ASPECT);
 
-// Maps a window point (SDL mouse and touch coordinates: window units, origin top
-// left, y down) to view pixels (origin at the view's bottom left, y up, 0..width
+// Maps a window point (SDL mouse coordinates, or a touch's normalised point times
+// the window size: window units, origin top left, y down) to view pixels (origin at the view's bottom left, y up, 0..width
 // and 0..height inside the view). Window units and drawable pixels differ on
 // high-density screens; both sizes are needed to convert. Points over the bars
 // map outside 0..size; check with ViewContains.
@@ -313,6 +313,7 @@ struct DeviceSettings {
   bool vsync = true;
 };
 
+// What the last EndFrame did, to keep an eye on state changes.
 struct FrameStats {
   int drawCalls = 0;
   int programChanges = 0;
@@ -323,9 +324,9 @@ struct FrameStats {
 
 // A UI text: the block is aligned inside rect by style.horizontal/vertical;
 // with wrap it breaks lines at the rect's width when that is positive
-// (style.wrapWidth is ignored).
-// Text that does not fit overflows the rect. Sizes are canvas units. The
-// colour's alpha is applied at draw time, so fading text is not re-rasterised.
+// (style.wrapWidth is ignored). Text that does not fit overflows the rect.
+// Sizes are canvas units. The colour's alpha is applied at draw time, so a
+// fading text is not rasterised again.
 struct UiText {
   Rect rect;
   std::string text;
@@ -383,9 +384,15 @@ class Device {
   // Passes run in the order they were begun. Within a camera pass, opaque draws
   // are sorted by shader, texture and mesh; transparent ones are drawn after
   // them, back to front along the camera's view. UI draws keep their order.
+  // Recording only copies the draw; EndFrame costs the sorts plus one GL draw
+  // per mesh draw and one per run of UI rectangles sharing a texture.
   void BeginFrame();  // black bars, the whole drawable's depth cleared
   void SetLighting(const Lighting& lighting);  // for the camera passes begun after it
   void BeginCamera(const Camera& camera);
+  // The same with matrices the caller already has (a camera component's); only
+  // the clear settings are taken from camera. The eye for highlights and for
+  // back-to-front order is found from the view matrix.
+  void BeginCamera(const Camera& camera, const glm::mat4& view, const glm::mat4& projection);
   void DrawMesh(MeshHandle mesh, const glm::mat4& world, const Material& material);
   // Opens a UI pass whose canvas (origin bottom left) covers the view.
   void BeginUi(glm::vec2 canvasSize);
