@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include "tools/soundgen/soundgen.h"
 
@@ -64,10 +67,26 @@ bool WriteClips(const std::string& outDir, std::string& error) {
     error = "Soundgen: cannot create " + folder.string() + (ec ? ": " + ec.message() : "");
     return false;
   }
-  for (int id = 0; id < static_cast<int>(ClipNames().size()); ++id) {
-    Clip clip = MakeClip(id);
-    std::vector<uint8_t> wav = EncodeWav(clip);
-    if (!WriteWhole(folder / (clip.name + ".wav"), wav.data(), wav.size(), error)) return false;
+  // Clips are independent: make them on every core, the music (the longest)
+  // among the first. The calling thread works too, so a machine that refuses
+  // more threads still finishes.
+  const auto& names = ClipNames();
+  auto count = static_cast<int>(names.size());
+  std::vector<std::vector<uint8_t>> files(names.size());
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int id = next++; id < count; id = next++) files[static_cast<size_t>(id)] = EncodeWav(MakeClip(id));
+  };
+  std::vector<std::thread> helpers;
+  unsigned extra = std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1;
+  try {
+    for (unsigned i = 0; i < extra; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  for (size_t id = 0; id < names.size(); ++id) {
+    if (!WriteWhole(folder / (names[id] + ".wav"), files[id].data(), files[id].size(), error)) return false;
   }
   // The list goes last: it is the build's proof that every clip is in place.
   std::string json = ClipListJson();

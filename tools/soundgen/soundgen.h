@@ -68,7 +68,8 @@ std::string ClipListJson();
 
 // Makes every clip and writes <outDir>/sounds/<NAME>.wav and, last, the
 // <outDir>/sounds/clips.json list, each through a temporary file so a reader
-// never sees half a file. Takes well under a second on one core. On failure
+// never sees half a file. Makes the clips on up to 8 threads: about 1.5 s of
+// processor time, under a second on a multi-core machine. On failure
 // returns false with error set to one line starting "Soundgen: ".
 bool WriteClips(const std::string& outDir, std::string& error);
 

@@ -16,7 +16,7 @@ Clip CollectItem(Rng&, int variant) {
   static const std::vector<Note> NOTES[] = {
       {{0.0, 81}, {0.07, 88}},               // A5 E6
       {{0.0, 84}, {0.07, 91}},               // C6 G6
-      {{0.0, 84}, {0.05, 88}, {0.10, 91}},   // C6 E6 G6
+      {{0.0, 88}, {0.05, 91}, {0.10, 96}},   // E6 G6 C7
       {{0.0, 86}, {0.06, 93}, {0.12, 98}},   // D6 A6 D7
   };
   const auto& notes = NOTES[variant < 0 || variant > 3 ? 0 : variant];
