@@ -11,6 +11,8 @@ endif()
 add_library(dw_options INTERFACE)
 target_compile_options(dw_options INTERFACE ${DW_WARNINGS})
 target_include_directories(dw_options INTERFACE ${PROJECT_SOURCE_DIR})
+# glm's vector layout must be the same in every file.
+target_compile_definitions(dw_options INTERFACE GLM_FORCE_XYZW_ONLY)
 if(DW_SANITIZE)
   target_compile_options(dw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(dw_options INTERFACE -fsanitize=address,undefined)
@@ -35,6 +37,13 @@ function(dw_module)
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC dw_options ${M_LIBS} ${M_DEPS})
   set_property(TARGET ${name} PROPERTY DW_INTERNAL_DEPS ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY DW_ALL_MODULES ${name})
+endfunction()
+
+# Every module defined so far (the game and the benchmarks link them all).
+function(dw_all_modules out)
+  get_property(all GLOBAL PROPERTY DW_ALL_MODULES)
+  set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
 function(dw_collect_deps out)

@@ -5,7 +5,9 @@
 // ordinary quaternion arithmetic; Euler angles are degrees applied z, then x,
 // then y (q = qy * qx * qz).
 
-#define GLM_FORCE_XYZW_ONLY
+#ifndef GLM_FORCE_XYZW_ONLY
+#define GLM_FORCE_XYZW_ONLY  // also set for the whole build; every file must see glm the same way
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
