@@ -65,6 +65,10 @@ class GeneratedClips : public ::testing::Test {
   static void SetUpTestSuite() {
     for (const SoundId& id : SOUND_IDS) files_[id.name] = ParseWav(ReadBytes(SoundsFolder() + "/" + id.name + ".wav"));
   }
+  // Every test reads the files; none runs on a clip that failed to load.
+  void SetUp() override {
+    for (const SoundId& id : SOUND_IDS) ASSERT_EQ(files_[id.name].error, "") << id.name << " in " << SoundsFolder();
+  }
   static const WavFile& File(const char* name) { return files_[name]; }
 
   static std::map<std::string, WavFile> files_;
@@ -75,7 +79,6 @@ std::map<std::string, WavFile> GeneratedClips::files_;
 }  // namespace
 
 TEST(GeneratedClipList, NamesEveryClipFileInSoundIdOrder) {
-  ASSERT_FALSE(SoundsFolder().empty()) << "DOODLEWICK_ASSETS is not set";
   std::ifstream in(SoundsFolder() + "/clips.json");
   ASSERT_TRUE(in) << "no clips.json in " << SoundsFolder();
   nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
@@ -90,7 +93,6 @@ TEST(GeneratedClipList, NamesEveryClipFileInSoundIdOrder) {
 TEST_F(GeneratedClips, AreValidPcmWavMonoForEffectsStereoForTheMusic) {
   for (const SoundId& id : SOUND_IDS) {
     const WavFile& w = File(id.name);
-    ASSERT_EQ(w.error, "") << id.name;
     EXPECT_EQ(w.format, 1) << id.name;
     EXPECT_EQ(w.bits, 16) << id.name;
     EXPECT_EQ(w.rate, 44100) << id.name;

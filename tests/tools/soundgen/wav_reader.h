@@ -76,8 +76,9 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The sounds folder of this build's packaged assets.
+// The sounds folder of the packaged assets: $DOODLEWICK_ASSETS, else the
+// assets folder of the build that compiled this test.
 inline std::string SoundsFolder() {
   const char* assets = std::getenv("DOODLEWICK_ASSETS");
-  return assets ? std::string(assets) + "/sounds" : std::string();
+  return (assets && *assets ? std::string(assets) : std::string(DW_BUILD_ASSETS)) + "/sounds";
 }

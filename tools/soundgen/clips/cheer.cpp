@@ -11,6 +11,7 @@ namespace soundgen {
 namespace {
 
 constexpr double LENGTH = 2.6;
+constexpr int VOICES = 34;
 
 struct Vowel {
   double f1, f2, f3;
@@ -70,8 +71,9 @@ void AddWhistle(Buffer& out, Rng& rng, double start, const Curve& pitch, const C
 Clip CompletedCheer(Rng& rng) {
   Buffer out(FramesFor(LENGTH), 0.0f);
   Buffer voices;
-  for (int k = 0; k < 34; ++k) AddVoice(voices, rng);
-  MixAt(out, voices, size_t{0}, 0.5f / std::sqrt(34.0f) * 3.0f);
+  for (int k = 0; k < VOICES; ++k) AddVoice(voices, rng);
+  // Unrelated voices add up in power, not amplitude.
+  MixAt(out, voices, size_t{0}, 1.5f / std::sqrt(static_cast<float>(VOICES)));
 
   Curve roarLevel{{0.0, 0.0}, {0.25, 0.5}, {1.4, 0.4}, {2.3, 0.0}};
   Curve roarCentre{{0.0, 900.0}, {2.3, 1200.0}};

@@ -47,7 +47,7 @@ Clip ImpactHard(Rng& rng, int variant) {
       Saturate(out, 1.2f);
       break;
     case 1: {  // a heavy crunching slam
-      MixAt(out, Thump(115.0, 45.0, 0.04, 0.16), 0.0, 0.7);
+      MixAt(out, Thump(115.0, 50.0, 0.04, 0.1), 0.0, 0.7);
       MixAt(out, Struck(165.0, {{1.0, 0.5, 0.08}, {2.31, 0.3, 0.05}, {4.1, 0.2, 0.03}}), 0.0, 1.4);
       // The crunch: a cluster of tiny gritty bursts over the first 70 ms.
       for (int k = 0; k < 9; ++k)
@@ -72,7 +72,7 @@ Clip ImpactHard(Rng& rng, int variant) {
 Clip CompletedThump(Rng& rng) {
   // A deep, rounded "done" thump with a soft puff of air on top.
   Buffer out;
-  MixAt(out, Thump(135.0, 58.0, 0.05, 0.24), 0.0, 0.45);
+  MixAt(out, Thump(135.0, 58.0, 0.05, 0.18), 0.0, 0.45);
   MixAt(out, Thump(270.0, 140.0, 0.02, 0.06), 0.0, 0.35);
   // A drum-like body and a felt click carry the thump on small speakers.
   MixAt(out, Struck(180.0, {{1.0, 0.6, 0.05}, {2.1, 0.3, 0.03}, {3.4, 0.15, 0.02}}, 0.001), 0.0, 1.2);

@@ -13,10 +13,11 @@ namespace {
 
 constexpr double LOOP_SECONDS = 4.0;
 
-// A slow wobble made of sines that each repeat a whole number of times per loop.
-double LoopWobble(double t, const double (&phases)[3], int first) {
+// An irregular wobble made of sines that each repeat a whole number of times
+// per loop, so it never repeats within the loop but always at its end.
+double LoopWobble(double t, const double (&phases)[3], int first, int step) {
   double w = 0.0;
-  for (int k = 0; k < 3; ++k) w += std::sin(TWO_PI * (first + 4 * k) * t / LOOP_SECONDS + phases[k]) / (k + 1);
+  for (int k = 0; k < 3; ++k) w += std::sin(TWO_PI * (first + step * k) * t / LOOP_SECONDS + phases[k]) / (k + 1);
   return w / 1.83;
 }
 
@@ -36,15 +37,15 @@ Clip WaterPourLoop(Rng& rng) {
   ProcessCircular(glug, [&](float x) { return glugFilter.Low(x); });
   ProcessCircular(splash, [&](float x) { return splashFilter.High(x); });
 
-  double phasesA[3], phasesB[3];
-  for (double& p : phasesA) p = rng.Range(0.0, TWO_PI);
-  for (double& p : phasesB) p = rng.Range(0.0, TWO_PI);
+  double phasesA[3], phasesB[3], phasesC[3];
+  for (auto* phases : {&phasesA, &phasesB, &phasesC})
+    for (double& p : *phases) p = rng.Range(0.0, TWO_PI);
   Buffer out(n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
     double t = static_cast<double>(i) * DT;
-    double swell = 0.75 + 0.25 * LoopWobble(t, phasesA, 3);
-    double fizz = 0.6 + 0.4 * LoopWobble(t, phasesB, 5);
-    double gurgle = 0.6 + 0.4 * std::sin(TWO_PI * 24.0 * t / LOOP_SECONDS);  // 6 glugs a second
+    double swell = 0.75 + 0.25 * LoopWobble(t, phasesA, 3, 4);
+    double fizz = 0.6 + 0.4 * LoopWobble(t, phasesB, 5, 4);
+    double gurgle = 0.6 + 0.4 * LoopWobble(t, phasesC, 17, 6);  // five to seven glugs a second
     out[i] = static_cast<float>(0.45 * swell * stream[i] + 0.25 * gurgle * glug[i] + 0.12 * fizz * splash[i]);
   }
 
