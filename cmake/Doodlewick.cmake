@@ -100,10 +100,13 @@ function(dw_test)
   target_link_libraries(${name} PRIVATE dw_options GTest::gtest_main GTest::gmock ${T_LIBS})
   dw_link(${name} ${T_DEPS})
   add_dependencies(${name} dw_assets)
+  # Each test runs through `env` with the shared environment; ctest's own
+  # ENVIRONMENT property loses every entry but the first on this path.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR env ${DW_TEST_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${DW_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, in

@@ -286,3 +286,9 @@ TEST(Cameras, ScreenPointsRoundTripThroughTheWorld) {
   Vector3 top = cam->ScreenToWorldPoint({270, 960, 10});
   EXPECT_NEAR(top.y, cam->orthographicSize, 1e-4);
 }
+
+TEST(TestEnvironment, ReachesEveryTest) {
+  // Rendering and audio tests rely on these; a build-script slip once dropped all but the first.
+  const char* names[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "MESA_SHADER_CACHE_DISABLE", "DOODLEWICK_ASSETS"};
+  for (const char* name : names) EXPECT_NE(std::getenv(name), nullptr) << name;
+}
