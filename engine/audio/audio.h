@@ -1,6 +1,8 @@
 #pragma once
 // Sound output: clips, voices that play them, and a mixer of named groups with
-// decibel parameters.
+// decibel parameters (namespace engine::audio); on top of them the component
+// layer scenes use: AudioSystem, AudioClip, AudioMixer, AudioSource (namespace
+// engine, at the end of this file).
 //
 // One AudioDevice per run owns the output. Its SDL backend opens the sound card
 // (44.1 kHz stereo) through SDL_mixer; its headless backend has no device at all
@@ -23,6 +25,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/component.h"
+#include "engine/core/system.h"
 
 namespace engine::audio {
 
@@ -262,3 +268,163 @@ class Voice {
 };
 
 }  // namespace engine::audio
+
+// ===========================================================================
+// The component layer: what scenes and the game use.
+//
+// The world's AudioSystem owns its AudioDevice. AudioClip and AudioMixer are
+// shared assets read from the packaged content; AudioSource is the player a
+// scene object carries. All of it lives in namespace engine, beside the other
+// components.
+
+namespace engine {
+
+class AudioSource;
+
+// Opens the world's sound output and moves it forward once per frame (at the
+// start of the frame, with the frame's unscaled time, so a sound started in
+// frame N has played one frame's worth when frame N+1 runs its Update). Get it
+// with World::Current().GetSystem<AudioSystem>(); it is created on first use
+// and closes its device with the world.
+class AudioSystem : public System {
+ public:
+  AudioSystem() = default;
+  ~AudioSystem() override;
+
+  // The backend that devices opened from now on use. Headless by default, so
+  // tests and --headless runs never touch a sound card; a windowed run calls
+  // Configure(audio::Backend::Sdl) before its world loads any sound. A device
+  // that is already open keeps its backend (one warning line says so).
+  static void Configure(audio::Backend backend);
+  static audio::Backend ConfiguredBackend();
+
+  // The world's device, opened with the configured backend on the first call
+  // (free headless, a few milliseconds on SDL).
+  audio::AudioDevice& Device();
+  bool HasDevice() const { return device_ != nullptr; }
+
+  // Copies every playing source's volume, mute and output group to its voices
+  // (so plain field writes are heard from the next frame), then advances the
+  // device by the frame's unscaled time. One pass over the sources.
+  void BeginFrame() override;
+
+ private:
+  friend class AudioSource;
+  void Register(AudioSource* source);
+  void Unregister(AudioSource* source);
+
+  std::unique_ptr<audio::AudioDevice> device_;
+  audio::Backend openedWith_ = audio::Backend::Headless;
+  bool backendWarned_ = false;
+  std::vector<AudioSource*> sources_;
+};
+
+// A sound file of the packaged content, loaded through the current world's
+// device. The path is relative to the packaged assets folder, without an
+// extension ("sounds/SFX_WIN" finds sounds/SFX_WIN.wav, else .ogg) or with
+// one. A missing or unreadable file logs one line and gives an empty clip
+// that plays nothing; the asset itself still loads, so content that names it
+// keeps working. Loading decodes the whole file on SDL (headers only
+// headless); each path is loaded once per world.
+class AudioClip : public Asset {
+ public:
+  const audio::Clip& GetClip() const { return clip; }
+  float Length() const { return clip.Length(); }
+  bool IsEmpty() const { return clip.IsEmpty(); }
+
+  audio::Clip clip;
+};
+
+// One group of a mixer asset: {"name": "Music", "parent": "Master",
+// "parameter": "MusicVolume", "decibels": 0}.
+struct AudioMixerGroup {
+  std::string name;
+  std::string parent;     // "" for the first (root) group
+  std::string parameter;  // exposed decibel parameter, "" for none
+  float decibels = 0.0f;
+  static void Fields(RecordFields<AudioMixerGroup>& f);
+};
+
+// The mixer of the world's device, described by a shared asset:
+//   {"type": "AudioMixer", "groups": [{"name": "Master", "parameter": "MasterVolume"}, ...]}
+// Loading the asset configures the device's mixer with these groups (faulty
+// groups are logged and repaired as Mixer::Configure says). There is one
+// mixer per device: the last mixer asset applied decides the groups, and every
+// AudioMixer asset reads and writes that one mixer.
+class AudioMixer : public Asset {
+ public:
+  std::vector<AudioMixerGroup> groups;
+
+  void OnLoaded() override { Apply(); }
+  // (Re)configures the device's mixer from `groups`; for assets made in code.
+  void Apply();
+
+  // An exposed parameter in decibels (audio::SILENCE_DB = silence), clamped
+  // to [SILENCE_DB, MAX_DB]; unknown names log a warning and return false.
+  bool SetFloat(std::string_view parameter, float decibels);
+  // The parameter's level, or nothing for an unknown name.
+  std::optional<float> GetFloat(std::string_view parameter) const;
+  bool HasGroup(std::string_view group) const;
+
+ private:
+  audio::Mixer* Target() const;
+};
+
+// A player on a scene object: one clip at a time (Play), plus any number of
+// overlapping one-shots (PlayOneShot), routed to a mixer group. Field writes
+// (volume, mute, output group) reach a playing sound at the start of the next
+// frame; clip and loop are read at Play. Disabling or destroying the source or
+// its object stops every sound it plays. With playOnAwake the clip starts each
+// time the source becomes enabled and active.
+class AudioSource : public Component {
+ public:
+  AudioSource() = default;
+  ~AudioSource() override;
+
+  AssetRef<AudioClip> clip;
+  std::string outputAudioMixerGroup;  // mixer group name; "" plays through the root
+  float volume = 1.0f;                // 0..1
+  bool loop = false;
+  bool playOnAwake = true;
+  bool mute = false;
+
+  // Starts `clip` from its beginning (restarting it if it plays). Nothing
+  // plays without a clip, with an empty clip, or on a source that is not
+  // active and enabled (one warning line).
+  void Play();
+  // Stops the clip and every one-shot.
+  void Stop();
+  void Pause();
+  void UnPause();
+  // Plays `oneShot` once at volume x volumeScale beside whatever this source
+  // plays, without interrupting it. Finished one-shot voices are reused.
+  void PlayOneShot(AudioClip* oneShot, float volumeScale = 1.0f);
+
+  // True while the clip or a one-shot plays (false while paused).
+  bool IsPlaying() const;
+  // Seconds into the clip (0 when stopped).
+  float GetTime() const;
+  // Gain the clip is heard at now: volume through the mixer group chain, 0
+  // when it does not play (Voice::OutputGain).
+  float OutputGain() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class AudioSystem;
+  struct OneShot {
+    std::unique_ptr<audio::Voice> voice;
+    float scale = 1.0f;
+  };
+  audio::Voice* MainVoice();
+  audio::Voice* NewVoice();
+  void ApplyMix();
+  void ReleaseVoices();
+
+  AudioSystem* system_ = nullptr;  // set with the first voice
+  std::unique_ptr<audio::Voice> voice_;
+  std::vector<OneShot> oneShots_;
+};
+
+}  // namespace engine
