@@ -86,6 +86,8 @@ template <class P>
 engine::Value ToWiringValue(const P& value) {
   if constexpr (std::is_same_v<P, std::monostate>) {
     return engine::Value{};
+  } else if constexpr (std::is_pointer_v<P>) {
+    return engine::Value{static_cast<engine::Object*>(value)};
   } else {
     return engine::Value{value};
   }

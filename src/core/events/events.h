@@ -12,8 +12,9 @@
 //     "Response": [ { "target": "Canvas/Game", "component": "GameView", "method": "OnScore" } ] }
 //
 // A raise visits the listeners from the last registered to the first.
-// Texture and audio clip payloads are opaque engine objects (the engine has
-// no texture or clip object type yet); receivers cast them.
+// The texture payload is an opaque engine object (the engine has no texture
+// object type yet); receivers cast it. Object payloads reach wired methods
+// taking a pointer of their own type.
 //
 // Separately, EventListener is the code-level hub of two notifications
 // (language changed, reset button). Main thread only.
@@ -22,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/core.h"
 #include "src/core/events/channel.h"
 #include "src/core/events/event_listener.h"
@@ -41,8 +43,8 @@ class StringEvent final : public EventChannel<std::string> {};
 class StringArrayEvent final : public EventChannel<std::vector<std::string>> {};
 // Payload: the image object, or null.
 class TextureEvent final : public EventChannel<engine::Object*> {};
-// Payload: the sound clip object, or null.
-class AudioClipEvent final : public EventChannel<engine::Object*> {};
+// Payload: the sound clip, or null.
+class AudioClipEvent final : public EventChannel<engine::AudioClip*> {};
 
 // ---- Listeners: fields Event (the channel) and Response (the wired calls) ----
 
@@ -59,7 +61,7 @@ class RectEventListener final : public EventChannelListener<engine::Rect, RectEv
 class StringEventListener final : public EventChannelListener<std::string, StringEvent> {};
 class StringArrayEventListener final : public EventChannelListener<std::vector<std::string>, StringArrayEvent> {};
 class TextureEventListener final : public EventChannelListener<engine::Object*, TextureEvent> {};
-class AudioClipEventListener final : public EventChannelListener<engine::Object*, AudioClipEvent> {};
+class AudioClipEventListener final : public EventChannelListener<engine::AudioClip*, AudioClipEvent> {};
 
 // ---- Dispatchers: field RaiseEvent, wired method OnTriggerEvent ----------------
 
@@ -70,4 +72,4 @@ class BasicEventDispatcher final : public EventChannelDispatcher<std::monostate,
 };
 class BoolEventDispatcher final : public EventChannelDispatcher<bool, BoolEvent> {};
 class FloatEventDispatcher final : public EventChannelDispatcher<float, FloatEvent> {};
-class AudioClipEventDispatcher final : public EventChannelDispatcher<engine::Object*, AudioClipEvent> {};
+class AudioClipEventDispatcher final : public EventChannelDispatcher<engine::AudioClip*, AudioClipEvent> {};

@@ -114,7 +114,8 @@ TEST_F(ChannelContent, DispatchersRaiseTheirChannelAndIgnoreTriggersWithoutOne) 
   GameObject* root = Instantiate(Resources::LoadPrefab("Buttons"));
   ASSERT_TRUE(root);
   auto* recorder = root->GetComponent<Recorder>();
-  GameObject* clip = GameObject::Create("Clip");
+  Asset* clip = world.Assets().Add("Sounds/Clip", std::make_unique<AudioClip>());
+  clip->SetName("Clip");
 
   // Content calls OnTriggerEvent by name, as a button or an animation event would.
   auto trigger = [](Component* c, const Value& v) {
