@@ -1,0 +1,56 @@
+#pragma once
+// What the application-core tests share: a fresh persistent data folder per
+// test with its own key-value store, a running world, and a console kept
+// quiet while tests provoke errors on purpose (log captures still see them).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/core.h"
+#include "platform/fs/fs.h"
+#include "platform/kv/kv.h"
+#include "platform/log/log.h"
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "dw-core-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  CoreTest() {
+    platform::log::SetConsoleEnabled(false);
+    platform::fs::SetPersistentDataPath(data.Path());
+    platform::kv::ResetDefault();
+  }
+  ~CoreTest() override {
+    platform::kv::ResetDefault();
+    platform::fs::SetPersistentDataPath("");
+    platform::log::SetConsoleEnabled(true);
+  }
+
+  std::string DataFile(const std::string& name) const { return data.Path(name); }
+
+  TempFolder data;
+  engine::World world;
+  platform::log::Capture log;
+};
