@@ -55,7 +55,8 @@ PointerEventData& EventSystem::DataFor(const PointerFrame& frame) {
 }
 
 void EventSystem::Process(std::span<const PointerFrame> frames) {
-  // A pointer that the input no longer reports is gone (touches after release).
+  // A pointer that the input no longer reports is gone (mouse buttons other
+  // than the left after their release).
   std::erase_if(pointers_, [&](const auto& p) {
     return std::none_of(frames.begin(), frames.end(), [&](const PointerFrame& f) { return f.id == p.first; });
   });
@@ -87,6 +88,9 @@ void EventSystem::Process(std::span<const PointerFrame> frames) {
       ProcessDrag(data);
     }
     current_ = nullptr;
+    // A touch exists from press to release; a Ref to its data reads null after.
+    if (isTouch && frame.released)
+      std::erase_if(pointers_, [&](const auto& p) { return p.first == frame.id; });
   }
 }
 
@@ -98,11 +102,12 @@ void EventSystem::ProcessPress(PointerEventData& data, const PointerFrame& frame
   data.pressPosition = frame.position;
   data.pointerPressRaycast = data.pointerCurrentRaycast;
 
+  // Every target is found before any handler runs, so pointer down already
+  // sees this press's click count and a handler cannot move the targets.
   GameObject* over = data.pointerCurrentRaycast.gameObject.Get();
-  GameObject* pressed =
-      ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  GameObject* down = ExecuteEvents::GetEventHandler<IPointerDownHandler>(over);
   GameObject* click = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
-  if (!pressed) pressed = click;
+  GameObject* pressed = down ? down : click;
 
   float now = Time::UnscaledTime();
   if (pressed && pressed == data.lastPress.Get() && now - data.clickTime < MULTI_CLICK_SECONDS) ++data.clickCount;
@@ -113,7 +118,9 @@ void EventSystem::ProcessPress(PointerEventData& data, const PointerFrame& frame
   data.rawPointerPress = over;
   data.pointerClick = click;
   data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
-  if (GameObject* drag = data.pointerDrag.Get())
+  Ref<GameObject> dragTarget = data.pointerDrag;
+  ExecuteEvents::Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  if (GameObject* drag = dragTarget.Get())
     ExecuteEvents::Execute<IInitializePotentialDragHandler>(
         drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
 }
