@@ -67,8 +67,16 @@ void GameObject::Activate() {
     }
     if (c->enabled_) EnableComponent(c);
   }
-  for (size_t i = 0; i < transform_->children_.size() && activeInHierarchy_; ++i)
-    transform_->children_[i]->RefreshActive();
+  // A child may leave this object while it wakes (a manager detaching to
+  // the scene root in its Awake): walk a copy of the list, so the siblings
+  // after it are not skipped. Children added meanwhile were woken by Create.
+  std::vector<Ref<GameObject>> children;
+  children.reserve(transform_->children_.size());
+  for (const auto& child : transform_->children_) children.emplace_back(child.get());
+  for (const Ref<GameObject>& child : children) {
+    if (!activeInHierarchy_) break;
+    if (GameObject* c = child.Get(); c && c->transform_->parent_ == transform_) c->RefreshActive();
+  }
 }
 
 void GameObject::Deactivate() {
