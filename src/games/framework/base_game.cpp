@@ -1,0 +1,67 @@
+#include <array>
+
+#include "src/games/framework/framework.h"
+
+namespace BaseGame {
+
+namespace {
+constexpr std::array<std::pair<GAMEMODE, const char*>, 3> GAMEMODE_NAMES = {{
+    {GAMEMODE::NORMAL, "NORMAL"},
+    {GAMEMODE::SCORE, "SCORE"},
+    {GAMEMODE::PROGRESS, "PROGRESS"},
+}};
+}  // namespace
+
+std::span<const std::pair<GAMEMODE, const char*>> EnumNames(GAMEMODE) { return GAMEMODE_NAMES; }
+
+void BaseGame::BeginGame(bool /*isRefresh*/) { deltaTime = engine::Time::DeltaTime(); }
+void BaseGame::EndGame(bool /*isRefresh*/) {}
+void BaseGame::UpdateGame(float /*dt*/) {}
+void BaseGame::FixedUpdateGame(float /*dt*/) {}
+void BaseGame::LateUpdateGame(float /*dt*/) {}
+void BaseGame::Cleanup() {}
+
+void BaseGame::Start() {
+  // WIN here is still the plain default unless SetWin already ran.
+  if (runState == RunState::WIN && !ended_) runState = RunState::IDLE;
+}
+
+void BaseGame::Update() {
+  deltaTime = engine::Time::DeltaTime();
+  if (runState == RunState::RUNNING) UpdateGame(deltaTime);
+}
+
+void BaseGame::FixedUpdate() {
+  if (runState == RunState::RUNNING) FixedUpdateGame(engine::Time::FixedDeltaTime());
+}
+
+void BaseGame::LateUpdate() {
+  if (runState == RunState::RUNNING) LateUpdateGame(engine::Time::DeltaTime());
+}
+
+void BaseGame::SetWin() {
+  if (runState != RunState::RUNNING) return;
+  runState = RunState::WIN;
+  ended_ = true;
+  if (engine::GameObject* confetti = objConfesti.Get()) confetti->SetActive(true);
+  if (engine::Animator* anim = _animWin.Get()) anim->SetEnabled(true);
+  Cleanup();
+}
+
+void BaseGame::SetLose() {
+  if (runState != RunState::RUNNING) return;
+  runState = RunState::LOSE;
+  ended_ = true;
+  Cleanup();
+}
+
+}  // namespace BaseGame
+
+DW_REGISTER_COMPONENT(BaseGame::BaseGame, "BaseGame.BaseGame") {
+  t.Field("GameMode", &BaseGame::BaseGame::GameMode);
+  t.Field("objConfesti", &BaseGame::BaseGame::objConfesti);
+  t.Field("CompleteScore", &BaseGame::BaseGame::CompleteScore);
+  t.Field("_animWin", &BaseGame::BaseGame::_animWin);
+}
+
+DW_REGISTER_COMPONENT(BaseGame::BaseGameItem, "BaseGame.BaseGameItem") {}

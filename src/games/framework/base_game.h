@@ -1,0 +1,90 @@
+#pragma once
+// BaseGame and BaseGameItem: the non-generic bases of every mini-game and
+// its items, with the run states and display modes. Include framework.h,
+// not this file.
+
+#include <span>
+#include <utility>
+
+#include "engine/animation/animation.h"
+#include "engine/core/core.h"
+
+namespace BaseGame {
+
+// The ended states are exactly WIN and LOSE.
+enum class RunState : int { IDLE = -2, RUNNING = -1, WIN = 0, LOSE = 1 };
+
+// How the game view shows progress.
+enum class GAMEMODE : int {
+  NORMAL = 0,    // no score display
+  SCORE = 1,     // score / CompleteScore
+  PROGRESS = 2,  // a progress bar
+};
+// Content may name the mode ("SCORE") as well as give its number.
+std::span<const std::pair<GAMEMODE, const char*>> EnumNames(GAMEMODE);
+
+// The one mini-game of a level scene. The engine's per-frame, physics-step
+// and late calls reach UpdateGame, FixedUpdateGame and LateUpdateGame only
+// while the game is RUNNING; a game leaves RUNNING once, through SetWin or
+// SetLose. Derive from Game<P, C>, not from this class.
+class BaseGame : public engine::Component {
+ public:
+  GAMEMODE GameMode = GAMEMODE::NORMAL;
+  engine::Ref<engine::GameObject> objConfesti;  // activated on a win (optional)
+  int CompleteScore = 0;                         // score that completes the level
+  engine::Ref<engine::Animator> _animWin;        // enabled on a win (optional)
+
+  // Index of the level-title colour in the game view's list.
+  virtual int GetColorID() { return 0; }
+  // Called by the game view once the level scene is active; isRefresh is
+  // true when the same level was loaded again (a retry).
+  virtual void BeginGame(bool isRefresh);
+  // Called by the game view before the level scene is unloaded.
+  virtual void EndGame(bool isRefresh);
+  virtual void UpdateGame(float dt);
+  virtual void FixedUpdateGame(float dt);
+  virtual void LateUpdateGame(float dt);
+
+  // End the game with a win or a loss; only from RUNNING, so the first
+  // result stands.
+  void SetWin();
+  void SetLose();
+  bool HasEnd() const { return runState == RunState::WIN || runState == RunState::LOSE; }
+  bool HasWon() const { return runState == RunState::WIN; }
+  bool HasLost() const { return runState == RunState::LOSE; }
+  bool IsRunning() const { return runState == RunState::RUNNING; }
+  RunState GetRunState() const { return runState; }
+  // The last frame's duration, seconds.
+  float GetDeltaTime() const { return deltaTime; }
+
+  // Engine steps. The start step sets IDLE, unless the game view began the
+  // game first (a scene activated and begun before the engine's first
+  // Start): then the begun state stands. A subclass overriding Start calls
+  // this first.
+  void Start() override;
+  void Update() final;
+  void FixedUpdate() final;
+  void LateUpdate() final;
+
+ protected:
+  BaseGame() = default;
+
+  // Run by SetWin and SetLose after the state changed.
+  virtual void Cleanup();
+
+  float deltaTime = 0;
+  // A plain default until the start step; see Start.
+  RunState runState = RunState::WIN;
+  int _score = 0;
+
+ private:
+  bool ended_ = false;  // SetWin or SetLose ran
+};
+
+// The non-generic base of every item; derive from GameItem<P, C>.
+class BaseGameItem : public engine::Component {
+ protected:
+  BaseGameItem() = default;
+};
+
+}  // namespace BaseGame
