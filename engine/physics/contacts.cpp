@@ -1,0 +1,250 @@
+// Which Bullet objects may touch, and the contact and trigger calls made
+// from the manifolds after each step.
+
+#include <algorithm>
+
+#include "engine/physics/world_impl.h"
+
+namespace engine::physics {
+
+bool MayTouch(const ObjectInfo& a, const ObjectInfo& b, const uint32_t* ignore) {
+  if (a.body && a.body == b.body) return false;  // parts of one body
+  if (!a.body && !b.body) return false;          // static against static
+  if ((a.kind == ObjectInfo::Kind::Body && a.empty) || (b.kind == ObjectInfo::Kind::Body && b.empty)) return false;
+  const bool trigger = a.IsTrigger() || b.IsTrigger();
+  if (!trigger && !a.dynamic && !b.dynamic) return false;  // kinematic against kinematic or static
+  return !((ignore[a.layer] >> b.layer) & 1u);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  auto* ia = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+  auto* ib = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+  if (!ia || !ib) return false;
+  return MayTouch(*ia, *ib, ignore);
+}
+
+namespace {
+
+enum EventType { ENTER, STAY, EXIT };
+
+// The engine's own parts never listen; skipping them keeps quiet piles cheap.
+bool IsPhysicsPart(const Component* c) {
+  const std::type_info& t = typeid(*c);
+  return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(SphereCollider) ||
+         t == typeid(BoxCollider) || t == typeid(CapsuleCollider);
+}
+
+bool HasListener(const GameObject* o) {
+  for (const auto& c : o->GetComponentList())
+    if (!IsPhysicsPart(c.get()) && c->IsActiveAndEnabled()) return true;
+  return false;
+}
+
+GameObject* BodyObject(const ColliderSlot& s) {
+  return s.body ? s.body->rigidbody->GetGameObject() : nullptr;
+}
+
+bool Listens(const ColliderSlot& s) {
+  GameObject* own = s.collider->GetGameObject();
+  if (HasListener(own)) return true;
+  GameObject* body = BodyObject(s);
+  return body && body != own && HasListener(body);
+}
+
+// The collider a manifold point belongs to on one side.
+ColliderSlot* ColliderAt(const ObjectInfo& info, int childIndex) {
+  if (info.kind != ObjectInfo::Kind::Body) return info.collider;
+  const BodySlot& b = *info.body;
+  if (!b.compound) return b.solids.empty() ? nullptr : b.solids.front();
+  if (childIndex < 0 || childIndex >= int(b.solids.size())) return nullptr;
+  return b.solids[childIndex];
+}
+
+}  // namespace
+
+struct ContactTracker::Event {
+  struct Side {
+    Ref<Collider> collider;
+    Ref<Rigidbody> body;
+    Ref<GameObject> objects[2];  // the collider's, and the body's when it is another object
+    Vector3 velocity{0, 0, 0};
+  };
+  EventType type = STAY;
+  bool trigger = false;
+  Side side[2];
+  std::vector<ContactPoint> contacts;  // seen from side 0
+  Vector3 impulse{0, 0, 0};            // on side 0
+};
+
+ContactTracker::ContactTracker() = default;
+ContactTracker::~ContactTracker() = default;
+
+void ContactTracker::Clear() {
+  pairs_.clear();
+  order_.clear();
+  events_.clear();
+}
+
+void ContactTracker::Forget(const ColliderSlot* slot) {
+  bool any = false;
+  for (Pair*& p : order_) {
+    if (p->a != slot && p->b != slot) continue;
+    pairs_.erase(p->key);
+    p = nullptr;
+    any = true;
+  }
+  if (any) std::erase(order_, nullptr);
+}
+
+void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    auto* i0 = static_cast<const ObjectInfo*>(m->getBody0()->getUserPointer());
+    auto* i1 = static_cast<const ObjectInfo*>(m->getBody1()->getUserPointer());
+    if (!i0 || !i1) continue;
+    const bool trigger = i0->IsTrigger() || i1->IsTrigger();
+    // Triggers report real overlaps; solid contacts count within the offset.
+    const float limit = trigger ? 0.0f : CONTACT_OFFSET;
+    int touching = -1;
+    for (int j = 0; j < points && touching < 0; ++j)
+      if (m->getContactPoint(j).getDistance() <= limit) touching = j;
+    if (touching < 0) continue;
+    const btManifoldPoint& p = m->getContactPoint(touching);
+    ColliderSlot* c0 = ColliderAt(*i0, p.m_index0);
+    ColliderSlot* c1 = ColliderAt(*i1, p.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    const bool swap = c0->sequence > c1->sequence;
+    ColliderSlot* a = swap ? c1 : c0;
+    ColliderSlot* b = swap ? c0 : c1;
+    const uint64_t key = (a->sequence << 33) | (b->sequence << 1) | (trigger ? 1u : 0u);
+    auto [it, inserted] = pairs_.try_emplace(key);
+    Pair& pair = it->second;
+    if (inserted) {
+      pair.a = a;
+      pair.b = b;
+      pair.key = key;
+      pair.trigger = trigger;
+      order_.push_back(&pair);
+    }
+    if (pair.seen != step) {
+      pair.seen = step;
+      pair.manifold = m;
+      pair.aIsBody0 = !swap;
+    }
+  }
+
+  events_.clear();
+  bool ended = false;
+  for (Pair*& pair : order_) {
+    if (pair->seen == step) {
+      Collect(*pair, pair->fresh ? ENTER : STAY);
+      pair->fresh = false;
+      pair->manifold = nullptr;
+    } else {
+      Collect(*pair, EXIT);
+      pairs_.erase(pair->key);
+      pair = nullptr;
+      ended = true;
+    }
+  }
+  if (ended) std::erase(order_, nullptr);
+  if (!events_.empty()) Dispatch();
+}
+
+void ContactTracker::Collect(const Pair& pair, int type) {
+  if (!Listens(*pair.a) && !Listens(*pair.b)) return;
+  Event& e = events_.emplace_back();
+  e.type = static_cast<EventType>(type);
+  e.trigger = pair.trigger;
+  const ColliderSlot* slots[2] = {pair.a, pair.b};
+  for (int k = 0; k < 2; ++k) {
+    const ColliderSlot& s = *slots[k];
+    Event::Side& side = e.side[k];
+    side.collider = s.collider;
+    side.objects[0] = s.collider->GetGameObject();
+    if (s.body) {
+      side.body = s.body->rigidbody;
+      GameObject* bodyObject = s.body->rigidbody->GetGameObject();
+      if (bodyObject != s.collider->GetGameObject()) side.objects[1] = bodyObject;
+      if (s.body->body) side.velocity = FromBt(s.body->velocityBefore);
+    }
+  }
+  if (pair.trigger || type == EXIT || !pair.manifold) return;
+  const btPersistentManifold& m = *pair.manifold;
+  const float sign = pair.aIsBody0 ? 1.0f : -1.0f;
+  for (int j = 0; j < m.getNumContacts(); ++j) {
+    const btManifoldPoint& p = m.getContactPoint(j);
+    if (p.getDistance() > CONTACT_OFFSET) continue;
+    ContactPoint cp;
+    cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+    // Bullet's normal points from body 1 to body 0.
+    cp.normal = FromBt(p.m_normalWorldOnB) * sign;
+    cp.separation = p.getDistance();
+    e.contacts.push_back(cp);
+    e.impulse += cp.normal * p.getAppliedImpulse();
+  }
+}
+
+void ContactTracker::Dispatch() {
+  // Handlers may add or remove bodies and run queries: work on our own copy.
+  std::vector<Event> events;
+  events.swap(events_);
+  std::vector<Ref<Component>> listeners;
+  Collision collision;
+  for (Event& e : events) {
+    for (int k = 0; k < 2; ++k) {
+      Event::Side& me = e.side[k];
+      Event::Side& other = e.side[1 - k];
+      bool built = false;
+      for (Ref<GameObject>& objectRef : me.objects) {
+        GameObject* object = objectRef.Get();
+        if (!object) continue;
+        listeners.clear();
+        for (const auto& c : object->GetComponentList())
+          if (!IsPhysicsPart(c.get())) listeners.emplace_back(c.get());
+        for (Ref<Component>& ref : listeners) {
+          Component* c = ref.Get();
+          Collider* mine = me.collider.Get();
+          Collider* theirs = other.collider.Get();
+          // A handler before this one destroyed a side at once: nothing left to report.
+          if (!c || !mine || !theirs || !c->IsActiveAndEnabled()) continue;
+          if (e.trigger) {
+            if (e.type == ENTER) c->OnTriggerEnter(theirs);
+            else if (e.type == STAY) c->OnTriggerStay(theirs);
+            else c->OnTriggerExit(theirs);
+            continue;
+          }
+          if (!built) {
+            built = true;
+            const float sign = k == 0 ? 1.0f : -1.0f;
+            collision.contacts = e.contacts;
+            for (ContactPoint& cp : collision.contacts) cp.normal *= sign;
+            collision.impulse = e.impulse * sign;
+            collision.relativeVelocity = other.velocity - me.velocity;
+          }
+          collision.collider = theirs;
+          collision.rigidbody = other.body.Get();
+          collision.transform = collision.rigidbody ? collision.rigidbody->GetTransform() : theirs->GetTransform();
+          collision.gameObject = collision.transform->GetGameObject();
+          for (ContactPoint& cp : collision.contacts) {
+            cp.thisCollider = mine;
+            cp.otherCollider = theirs;
+          }
+          if (e.type == ENTER) c->OnCollisionEnter(collision);
+          else if (e.type == STAY) c->OnCollisionStay(collision);
+          else c->OnCollisionExit(collision);
+        }
+      }
+    }
+  }
+  // Keep the buffer for the next step unless a handler's step refilled it.
+  if (events_.empty()) {
+    events.clear();
+    events_.swap(events);
+  }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,505 @@
+// Keeping Bullet in line with the components: records for enabled bodies and
+// colliders, the role of each collider (part of a body's shape, a trigger
+// following a body, or static), shapes, fields, layers and moved transforms.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/world_impl.h"
+#include "platform/log/log.h"
+
+namespace engine {
+
+using physics::Access;
+using physics::BodySlot;
+using physics::ColliderSlot;
+using physics::ObjectInfo;
+using physics::PoseOf;
+using physics::ToBt;
+
+namespace {
+
+// Sleep once slower than this for two seconds (metres and radians per second).
+constexpr float LINEAR_SLEEP = 0.1f;
+constexpr float ANGULAR_SLEEP = 0.3f;
+constexpr float MIN_MASS = 1e-7f;
+
+btTransform ShapePose(const Collider* c) {
+  const Transform* t = c->GetTransform();
+  return btTransform(ToBt(t->GetRotation()), ToBt(t->TransformPoint(c->center)));
+}
+
+bool Near(const btTransform& a, const btTransform& b) {
+  constexpr btScalar EPS = 1e-5f;
+  if ((a.getOrigin() - b.getOrigin()).length2() > EPS * EPS) return false;
+  return std::fabs(a.getRotation().dot(b.getRotation())) > 1 - EPS * EPS;
+}
+
+// Bullet damps by (1 - d)^dt; the fields mean 1 / (1 + drag * dt) per step.
+float Damping(float drag, float dt) {
+  if (drag <= 0 || dt <= 0) return 0;
+  return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+}
+
+physics::BodySettings SettingsOf(const Rigidbody& rb, float dt) {
+  physics::BodySettings s;
+  s.mass = rb.mass;
+  s.drag = rb.drag;
+  s.angularDrag = rb.angularDrag;
+  s.dt = dt;
+  s.useGravity = rb.useGravity;
+  s.isKinematic = rb.isKinematic;
+  s.constraints = rb.constraints;
+  s.collisionDetection = rb.collisionDetection;
+  return s;
+}
+
+void InsertBySequence(std::vector<ColliderSlot*>& list, ColliderSlot* c) {
+  auto at = std::lower_bound(list.begin(), list.end(), c,
+                             [](const ColliderSlot* a, const ColliderSlot* b) { return a->sequence < b->sequence; });
+  list.insert(at, c);
+}
+
+void Erase(std::vector<ColliderSlot*>& list, const ColliderSlot* c) { std::erase(list, c); }
+
+}  // namespace
+
+// ---- registration --------------------------------------------------------------
+
+void PhysicsWorld::Impl::AddBody(Rigidbody* rb) {
+  if (Access::Slot(rb)) return;
+  auto slot = std::make_unique<BodySlot>();
+  slot->rigidbody = rb;
+  slot->sequence = nextSequence_++;
+  slot->info.kind = ObjectInfo::Kind::Body;
+  slot->info.body = slot.get();
+  Access::Slot(rb) = slot.get();
+  bodies_.push_back(std::move(slot));
+  attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody* rb) {
+  BodySlot* b = Access::Slot(rb);
+  if (!b) return;
+  RemoveFromWorld(*b);
+  // Its colliders find their new role (static, or an outer body) at the next sync.
+  for (ColliderSlot* c : b->solids) {
+    c->role = ColliderSlot::Role::None;
+    c->body = nullptr;
+  }
+  for (ColliderSlot* c : b->triggers) {
+    RemoveFromWorld(*c);
+    c->object.reset();
+    c->role = ColliderSlot::Role::None;
+    c->body = nullptr;
+  }
+  Access::Slot(rb) = nullptr;
+  std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
+  attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::Impl::AddCollider(Collider* c) {
+  if (Access::Slot(c)) return;
+  auto slot = std::make_unique<ColliderSlot>();
+  slot->collider = c;
+  slot->sequence = nextSequence_++;
+  slot->info.collider = slot.get();
+  Access::Slot(c) = slot.get();
+  colliders_.push_back(std::move(slot));
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
+  ColliderSlot* s = Access::Slot(c);
+  if (!s) return;
+  contacts_.Forget(s);
+  Leave(*s);
+  Access::Slot(c) = nullptr;
+  std::erase_if(colliders_, [s](const auto& p) { return p.get() == s; });
+}
+
+BodySlot* PhysicsWorld::Impl::ResolveBody(const Collider* c) const {
+  for (const Transform* t = c->GetTransform(); t; t = t->GetParent())
+    for (const auto& comp : t->GetGameObject()->GetComponentList())
+      if (typeid(*comp) == typeid(Rigidbody))
+        if (BodySlot* b = Access::Slot(static_cast<const Rigidbody*>(comp.get()))) return b;
+  return nullptr;
+}
+
+// ---- Bullet membership ------------------------------------------------------------
+
+void PhysicsWorld::Impl::AddToWorld(BodySlot& b) {
+  if (b.inWorld || !b.body) return;
+  // Group and mask are unused: the pair filter decides.
+  world_.addRigidBody(b.body.get(), 1, -1);
+  b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& b) {
+  if (!b.inWorld) return;
+  world_.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::AddToWorld(ColliderSlot& c) {
+  if (c.inWorld || !c.object) return;
+  world_.addCollisionObject(c.object.get(), 1, -1);
+  c.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(ColliderSlot& c) {
+  if (!c.inWorld) return;
+  world_.removeCollisionObject(c.object.get());
+  c.inWorld = false;
+}
+
+// ---- collider roles -----------------------------------------------------------
+
+void PhysicsWorld::Impl::Leave(ColliderSlot& c) {
+  switch (c.role) {
+    case ColliderSlot::Role::None: break;
+    case ColliderSlot::Role::BodySolid:
+      // The body's shape points at this collider's: out of the world until rebuilt.
+      RemoveFromWorld(*c.body);
+      c.body->shapeDirty = true;
+      Erase(c.body->solids, &c);
+      break;
+    case ColliderSlot::Role::BodyTrigger:
+      Erase(c.body->triggers, &c);
+      [[fallthrough]];
+    case ColliderSlot::Role::Static:
+      RemoveFromWorld(c);
+      c.object.reset();
+      break;
+  }
+  c.role = ColliderSlot::Role::None;
+  c.body = nullptr;
+}
+
+void PhysicsWorld::Impl::Enter(ColliderSlot& c, BodySlot* body, bool trigger) {
+  c.body = body;
+  c.trigger = trigger;
+  if (body && !trigger) {
+    c.role = ColliderSlot::Role::BodySolid;
+    InsertBySequence(body->solids, &c);
+    RemoveFromWorld(*body);
+    body->shapeDirty = true;
+    return;
+  }
+  c.role = body ? ColliderSlot::Role::BodyTrigger : ColliderSlot::Role::Static;
+  if (body) {
+    InsertBySequence(body->triggers, &c);
+    c.offset = PoseOf(body->rigidbody->GetTransform()).inverse() * ShapePose(c.collider);
+  }
+  c.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c.object;
+  o.setCollisionShape(c.shape.get());
+  o.setUserPointer(&c.info);
+  o.setWorldTransform(ShapePose(c.collider));
+  physics::ApplyMaterial(o, c.material);
+  c.info.collider = &c;
+  c.info.body = body;
+  c.info.layer = c.layer;
+  c.info.dynamic = false;
+  if (body) {
+    c.info.kind = ObjectInfo::Kind::AttachedTrigger;
+    o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    c.info.kind = trigger ? ObjectInfo::Kind::StaticTrigger : ObjectInfo::Kind::StaticSolid;
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                        (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    // Static objects sleep: no bounding box updates, no static-static tests.
+    o.forceActivationState(ISLAND_SLEEPING);
+    c.wakeNeighbours = wakePending_ = true;
+  }
+  AddToWorld(c);
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
+  Collider* col = c.collider;
+  const Transform* t = col->GetTransform();
+  const uint64_t version = t->GetVersion();
+  const bool fresh = c.role == ColliderSlot::Role::None;
+  const bool moved = fresh || version != c.transformVersion;
+  c.transformVersion = version;
+
+  BodySlot* body = (moved || resolveAll) ? ResolveBody(col) : c.body;
+  const bool trigger = col->isTrigger;
+  physics::ShapeState state{Access::Describe(col), moved ? t->GetLossyScale() : c.shapeState.scale};
+  const bool shapeChanged = !c.shape || !(state == c.shapeState);
+  const int layer = col->GetGameObject()->GetLayer();
+  const physics::MaterialValues material = physics::MaterialOf(col);
+
+  if (fresh || body != c.body || trigger != c.trigger) {
+    Leave(c);
+    if (shapeChanged) {
+      c.shapeState = state;
+      c.shape = physics::MakeShape(state, col->GetGameObject()->GetName());
+    }
+    c.material = material;
+    c.layer = layer;
+    Enter(c, body, trigger);
+    return;
+  }
+
+  if (shapeChanged) {
+    if (c.role == ColliderSlot::Role::BodySolid) {
+      RemoveFromWorld(*c.body);
+      c.body->shapeDirty = true;
+    } else {
+      RemoveFromWorld(c);
+    }
+    c.shapeState = state;
+    c.shape = physics::MakeShape(state, col->GetGameObject()->GetName());
+    if (c.object) {
+      c.object->setCollisionShape(c.shape.get());
+      AddToWorld(c);
+    }
+  }
+
+  if (!(material == c.material)) {
+    c.material = material;
+    if (c.object) physics::ApplyMaterial(*c.object, material);
+    else if (c.role == ColliderSlot::Role::BodySolid && c.body->solids.front() == &c && c.body->body)
+      physics::ApplyMaterial(*c.body->body, material);
+  }
+
+  if (layer != c.layer) {
+    c.layer = layer;
+    if (c.object) {
+      // Re-adding re-runs the pair filter for everything it overlaps.
+      c.info.layer = layer;
+      RemoveFromWorld(c);
+      AddToWorld(c);
+    }
+  }
+
+  if (!moved) return;
+  switch (c.role) {
+    case ColliderSlot::Role::Static:
+      c.object->setWorldTransform(ShapePose(col));
+      if (c.inWorld) world_.updateSingleAabb(c.object.get());
+      c.wakeNeighbours = wakePending_ = true;
+      break;
+    case ColliderSlot::Role::BodyTrigger:
+      c.offset = PoseOf(c.body->rigidbody->GetTransform()).inverse() * ShapePose(col);
+      break;
+    case ColliderSlot::Role::BodySolid: {
+      BodySlot& b = *c.body;
+      if (!b.compound || b.shapeDirty) break;
+      const btTransform rel = PoseOf(b.rigidbody->GetTransform()).inverse() * ShapePose(col);
+      const auto index = std::find(b.solids.begin(), b.solids.end(), &c) - b.solids.begin();
+      if (index < b.compound->getNumChildShapes() && !Near(rel, b.compound->getChildTransform(int(index)))) {
+        RemoveFromWorld(b);
+        b.shapeDirty = true;
+      }
+      break;
+    }
+    case ColliderSlot::Role::None: break;
+  }
+}
+
+// ---- bodies -----------------------------------------------------------------------
+
+void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
+  Rigidbody* rb = b.rigidbody;
+  const Transform* t = rb->GetTransform();
+  RemoveFromWorld(b);
+
+  btCollisionShape* shape = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  const bool direct = b.solids.size() == 1 && b.solids[0]->collider->GetGameObject() == rb->GetGameObject() &&
+                      b.solids[0]->collider->center == Vector3(0);
+  if (direct) {
+    shape = b.solids[0]->shape.get();
+  } else {
+    // A tree only pays off for many children.
+    compound = std::make_unique<btCompoundShape>(b.solids.size() > 8, int(b.solids.size()));
+    const btTransform toBody = PoseOf(t).inverse();
+    for (ColliderSlot* c : b.solids) compound->addChildShape(toBody * ShapePose(c->collider), c->shape.get());
+    shape = compound.get();
+  }
+
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b.info);
+    const btTransform pose = PoseOf(t);
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.transformVersion = t->GetVersion();
+  } else {
+    b.body->setCollisionShape(shape);
+  }
+  b.compound = std::move(compound);
+  b.info.empty = b.solids.empty();
+  b.layer = b.info.layer = rb->GetGameObject()->GetLayer();
+  physics::ApplyMaterial(*b.body, b.solids.empty() ? physics::MaterialValues{} : b.solids.front()->material);
+  b.applied = {};
+  ApplySettings(b);
+  b.shapeDirty = false;
+  AddToWorld(b);
+}
+
+void PhysicsWorld::Impl::ApplySettings(BodySlot& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  const physics::BodySettings s = SettingsOf(rb, fixedDt);
+  const bool kindChanged = s.isKinematic != b.applied.isKinematic || b.applied.mass < 0;
+  const bool readd = b.inWorld && kindChanged;
+  if (readd) RemoveFromWorld(b);
+  btRigidBody& body = *b.body;
+
+  int flags = body.getCollisionFlags();
+  if (s.isKinematic) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    // Always awake, so moves are swept and touching bodies wake.
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    float mass = s.mass;
+    if (!(mass >= MIN_MASS)) {
+      if (s.mass != b.applied.mass)
+        platform::log::Warning("Physics: \"" + rb.GetGameObject()->GetName() + "\": Rigidbody mass " +
+                               std::to_string(s.mass) + " is too small; using 1e-7");
+      mass = MIN_MASS;
+    }
+    btVector3 inertia(0, 0, 0);
+    if (b.info.empty) inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a 1 m sphere's
+    else body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body.setCollisionFlags(flags & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    if (kindChanged) {
+      body.forceActivationState(ACTIVE_TAG);
+      body.setDeactivationTime(0);
+    }
+  }
+  b.info.dynamic = !s.isKinematic;
+
+  if (s.useGravity && !s.isKinematic) {
+    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(ToBt(gravity));
+  } else {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+  body.setDamping(Damping(s.drag, s.dt), Damping(s.angularDrag, s.dt));
+  body.setSleepingThresholds(LINEAR_SLEEP, ANGULAR_SLEEP);
+
+  using C = RigidbodyConstraints;
+  b.linearFactor = btVector3(HasFlag(s.constraints, C::FreezePositionX) ? 0 : 1,
+                             HasFlag(s.constraints, C::FreezePositionY) ? 0 : 1,
+                             HasFlag(s.constraints, C::FreezePositionZ) ? 0 : 1);
+  b.angularFactor = btVector3(HasFlag(s.constraints, C::FreezeRotationX) ? 0 : 1,
+                              HasFlag(s.constraints, C::FreezeRotationY) ? 0 : 1,
+                              HasFlag(s.constraints, C::FreezeRotationZ) ? 0 : 1);
+  body.setLinearFactor(b.linearFactor);
+  body.setAngularFactor(b.angularFactor);
+  body.setLinearVelocity(body.getLinearVelocity() * b.linearFactor);
+  body.setAngularVelocity(body.getAngularVelocity() * b.angularFactor);
+  // The gyroscopic term would turn a body about a frozen axis.
+  const bool rotationFrozen = b.angularFactor != btVector3(1, 1, 1);
+  body.setFlags(rotationFrozen ? body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                               : body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+
+  if (s.collisionDetection == CollisionDetectionMode::Discrete || b.info.empty) {
+    body.setCcdMotionThreshold(0);
+  } else {
+    // Sweep a sphere inside the shape once a step moves more than that.
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const btScalar smallest = std::max<btScalar>(half[half.minAxis()], 0.001f);
+    body.setCcdMotionThreshold(smallest);
+    body.setCcdSweptSphereRadius(smallest * 0.9f);
+  }
+
+  b.applied = s;
+  if (readd) AddToWorld(b);
+}
+
+void PhysicsWorld::Impl::PlaceTriggers(BodySlot& b) {
+  const btTransform& pose = b.body->getWorldTransform();
+  for (ColliderSlot* c : b.triggers)
+    if (c->object) c->object->setWorldTransform(pose * c->offset);
+}
+
+void PhysicsWorld::Impl::SyncBody(BodySlot& b) {
+  Rigidbody& rb = *b.rigidbody;
+  if (!b.body || b.shapeDirty) RebuildBody(b);
+  else if (!(SettingsOf(rb, fixedDt) == b.applied)) ApplySettings(b);
+  btRigidBody& body = *b.body;
+
+  const int layer = rb.GetGameObject()->GetLayer();
+  if (layer != b.layer) {
+    b.layer = b.info.layer = layer;
+    RemoveFromWorld(b);
+    AddToWorld(b);
+  }
+  b.depenetrationCap = rb.maxDepenetrationVelocity;
+  if (b.depenetrationCap < physics::NO_DEPENETRATION_CAP && !b.applied.isKinematic) ++solver_.cappedBodies;
+
+  const Transform* t = rb.GetTransform();
+  if (t->GetVersion() != b.transformVersion) {
+    // Game code moved the transform: a teleport, without velocity.
+    const btTransform pose = PoseOf(t);
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.activate(true);
+    b.transformVersion = t->GetVersion();
+  }
+  if (b.movePending || b.rotatePending) {
+    btTransform pose = body.getWorldTransform();
+    if (b.movePending) pose.setOrigin(ToBt(b.movePosition));
+    if (b.rotatePending) pose.setRotation(ToBt(b.moveRotation));
+    b.movePending = b.rotatePending = false;
+    body.setWorldTransform(pose);
+    if (b.applied.isKinematic) {
+      // The step turns the move into a velocity, so it pushes what is in the way.
+      b.sweptThisStep = true;
+    } else {
+      body.setInterpolationWorldTransform(pose);
+      body.activate(true);
+      b.sweptThisStep = true;
+    }
+  }
+  b.velocityBefore = body.getLinearVelocity();
+  b.activeBefore = body.isActive();
+  if (!b.triggers.empty()) PlaceTriggers(b);
+}
+
+void PhysicsWorld::Impl::Sync() {
+  const bool resolveAll = attachmentsDirty_;
+  attachmentsDirty_ = false;
+  for (auto& c : colliders_) SyncCollider(*c, resolveAll);
+  solver_.cappedBodies = 0;
+  for (auto& b : bodies_) SyncBody(*b);
+  if (wakePending_) WakeNeighbours();
+}
+
+BodySlot* PhysicsWorld::Impl::Ready(const Rigidbody* rb) {
+  BodySlot* b = Access::Slot(rb);
+  if (!b) return nullptr;
+  if (attachmentsDirty_ || !b->body || b->shapeDirty) Sync();
+  else if (!(SettingsOf(*rb, fixedDt) == b->applied)) ApplySettings(*b);
+  return b->body ? b : nullptr;
+}
+
+void PhysicsWorld::Impl::WakeNeighbours() {
+  wakePending_ = false;
+  btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    auto* ia = static_cast<const ObjectInfo*>(a->getUserPointer());
+    auto* ib = static_cast<const ObjectInfo*>(b->getUserPointer());
+    if (!ia || !ib) continue;
+    if (ia->collider && ia->collider->wakeNeighbours && ib->dynamic) b->activate(true);
+    if (ib->collider && ib->collider->wakeNeighbours && ia->dynamic) a->activate(true);
+  }
+  for (auto& c : colliders_) c->wakeNeighbours = false;
+}
+
+}  // namespace engine

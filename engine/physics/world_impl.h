@@ -1,0 +1,264 @@
+#pragma once
+// Internal to engine/physics: the simulation behind PhysicsWorld, the record
+// it keeps for every enabled body and collider, and conversions to Bullet.
+//
+// Every Bullet object of ours carries an ObjectInfo in its user pointer:
+// a body (its shape made of the solid colliders attached to it), a static
+// collider, or a trigger collider (triggers always get their own object,
+// which follows its body when it has one).
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/physics.h"
+
+namespace engine::physics {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform PoseOf(const Transform* t) { return btTransform(ToBt(t->GetRotation()), ToBt(t->GetPosition())); }
+
+// Above this a body is kinematic-like in the solver's eyes: no depenetration cap.
+constexpr float NO_DEPENETRATION_CAP = 1e30f;
+// Contacts closer than this count as touching (Bullet keeps points a little
+// apart from the surfaces; without the margin a resting body would flicker
+// between touching and not).
+constexpr float CONTACT_OFFSET = 0.01f;
+
+struct ObjectInfo {
+  enum class Kind : uint8_t { StaticSolid, StaticTrigger, Body, AttachedTrigger };
+  Kind kind = Kind::StaticSolid;
+  bool dynamic = false;  // a body that is not kinematic
+  bool empty = false;    // a body without solid colliders
+  int layer = 0;
+  BodySlot* body = nullptr;          // the body, or the body a trigger follows
+  ColliderSlot* collider = nullptr;  // static and trigger objects: their collider
+  bool IsTrigger() const { return kind == Kind::StaticTrigger || kind == Kind::AttachedTrigger; }
+};
+
+struct MaterialValues {
+  float friction = 0.6f;
+  float bounce = 0.0f;
+  PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+  PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+  bool operator==(const MaterialValues&) const = default;
+};
+MaterialValues MaterialOf(const Collider* collider);
+// Writes friction, restitution and the combine rules onto a Bullet object.
+void ApplyMaterial(btCollisionObject& object, const MaterialValues& m);
+// Installs the combine rules into Bullet's contact creation (once per process).
+void InstallMaterialCombiners();
+
+struct ShapeState {
+  ShapeDesc desc;
+  Vector3 scale{1, 1, 1};
+  bool operator==(const ShapeState& o) const;
+};
+// A Bullet shape for a collider's description at a world scale.
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeState& state, const std::string& owner);
+// The shape's centre in the collider object's frame, with the scale applied.
+Vector3 ScaledCenter(const Collider* collider, Vector3 scale);
+
+struct ColliderSlot {
+  // Part of a body's shape, a trigger that follows a body, or on its own.
+  enum class Role { None, BodySolid, BodyTrigger, Static };
+  Role role = Role::None;
+  Collider* collider = nullptr;
+  uint64_t sequence = 0;    // order of enabling, for deterministic orders
+  BodySlot* body = nullptr;  // attached body, or null: static
+  ShapeState shapeState;
+  bool trigger = false;
+  MaterialValues material;
+  int layer = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // static or trigger colliders
+  ObjectInfo info;
+  btTransform offset = btTransform::getIdentity();  // pose relative to the body
+  uint64_t transformVersion = 0;
+  bool inWorld = false;
+  bool wakeNeighbours = false;  // a static collider moved: wake bodies touching it
+};
+
+struct BodySettings {
+  float mass = -1, drag = -1, angularDrag = -1, dt = -1;
+  bool useGravity = true, isKinematic = false;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  CollisionDetectionMode collisionDetection = CollisionDetectionMode::Discrete;
+  bool operator==(const BodySettings&) const = default;
+};
+
+struct BodySlot {
+  Rigidbody* rigidbody = nullptr;
+  uint64_t sequence = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;  // unless the shape is one centred collider
+  std::vector<ColliderSlot*> solids;  // in enabling order; compound child i is solids[i]
+  std::vector<ColliderSlot*> triggers;
+  ObjectInfo info;
+  BodySettings applied;
+  int layer = 0;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  uint64_t transformVersion = 0;
+  bool movePending = false, rotatePending = false;
+  Vector3 movePosition{0, 0, 0};
+  Quaternion moveRotation{1, 0, 0, 0};
+  bool sweptThisStep = false;  // a kinematic move: write the pose back
+  btVector3 velocityBefore{0, 0, 0};
+  bool activeBefore = false;
+  btVector3 linearFactor{1, 1, 1};
+  btVector3 angularFactor{1, 1, 1};
+  float depenetrationCap = 1e32f;
+};
+
+// The solver, with the per-body cap on the push that separates overlaps.
+class CappedSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  int cappedBodies = 0;  // bodies with a finite cap; the pass is skipped at 0
+
+ protected:
+  btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                         const btContactSolverInfo& info) override;
+};
+
+// Decides which Bullet objects may touch: layers, static pairs, own parts.
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  const uint32_t* ignore = nullptr;  // 32 rows of ignored layer bits
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+bool MayTouch(const ObjectInfo& a, const ObjectInfo& b, const uint32_t* ignore);
+
+// Contact and trigger pairs across steps, and the calls they produce.
+class ContactTracker {
+ public:
+  ContactTracker();
+  ~ContactTracker();
+  // Walks the manifolds after a step and makes the calls of this step.
+  void Update(btCollisionDispatcher& dispatcher, uint64_t step);
+  // A collider left the world: its pairs end without calls.
+  void Forget(const ColliderSlot* slot);
+  void Clear();
+
+  struct Event;
+
+ private:
+  struct Pair {
+    ColliderSlot* a = nullptr;  // the lower sequence
+    ColliderSlot* b = nullptr;
+    uint64_t key = 0;
+    bool trigger = false;
+    bool fresh = true;
+    uint64_t seen = 0;
+    const btPersistentManifold* manifold = nullptr;
+    bool aIsBody0 = true;  // side a is the manifold's body 0
+  };
+  void Collect(const Pair& pair, int type);
+  void Dispatch();
+
+  std::unordered_map<uint64_t, Pair> pairs_;
+  std::vector<Pair*> order_;  // in order of first contact
+  std::vector<Event> events_;
+};
+
+}  // namespace engine::physics
+
+namespace engine {
+
+class PhysicsWorld::Impl {
+ public:
+  using BodySlot = physics::BodySlot;
+  using ColliderSlot = physics::ColliderSlot;
+
+ public:
+  Impl();
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+
+  // Brings Bullet up to date with the components (before a step or a query).
+  void Sync();
+  // The body built with its current fields, or nullptr when it is not enabled.
+  BodySlot* Ready(const Rigidbody* rb);
+  void Step(float dt);
+  // Sync plus bounding boxes and trigger poses current for queries.
+  void PrepareQueries();
+
+  void SetGravity(Vector3 g);
+  void SetIgnore(int a, int b, bool ignore);
+  void LoadSettings(const std::string& file);
+
+  btDiscreteDynamicsWorld& Dynamics() { return world_; }
+  Vector3 gravity{0, -9.81f, 0};
+  bool simulation = true;
+  bool queriesHitTriggers = true;
+  uint32_t ignore[32] = {};
+  float fixedDt = 0.02f;
+
+ private:
+  void SyncCollider(ColliderSlot& c, bool resolveAll);
+  void SyncBody(BodySlot& b);
+  void ApplySettings(BodySlot& b);
+  void RebuildBody(BodySlot& b);
+  void AddToWorld(BodySlot& b);
+  void RemoveFromWorld(BodySlot& b);
+  void AddToWorld(ColliderSlot& c);
+  void RemoveFromWorld(ColliderSlot& c);
+  void Leave(ColliderSlot& c);
+  void Enter(ColliderSlot& c, BodySlot* body, bool trigger);
+  void PlaceTriggers(BodySlot& b);
+  void WriteBack();
+  void WakeNeighbours();
+  void Refilter(int layerA, int layerB);
+  BodySlot* ResolveBody(const Collider* c) const;
+
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  physics::CappedSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+  physics::PairFilter filter_;
+  physics::ContactTracker contacts_;
+
+  std::vector<std::unique_ptr<BodySlot>> bodies_;          // in order of enabling
+  std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // in order of enabling
+  uint64_t nextSequence_ = 1;
+  uint64_t stepCount_ = 0;
+  bool attachmentsDirty_ = false;  // a body or collider came or went
+  bool queriesStale_ = true;       // bounding boxes lag behind the last step
+  bool wakePending_ = false;
+};
+
+}  // namespace engine
+
+namespace engine::physics {
+
+// The private links between the components and the world.
+struct Access {
+  static BodySlot*& Slot(Rigidbody* rb) { return rb->slot_; }
+  static BodySlot* Slot(const Rigidbody* rb) { return rb->slot_; }
+  static ColliderSlot*& Slot(Collider* c) { return c->slot_; }
+  static ColliderSlot* Slot(const Collider* c) { return c->slot_; }
+  static ShapeDesc Describe(const Collider* c) { return c->DescribeShape(); }
+};
+
+// The world of the running World, made on first use.
+PhysicsWorld::Impl& CurrentWorld();
+// The world if one exists (teardown paths must not make one).
+PhysicsWorld::Impl* ExistingWorld();
+
+// World-space box of a shape state at a pose.
+Bounds ShapeBounds(const ShapeState& state, const btTransform& pose);
+
+}  // namespace engine::physics
