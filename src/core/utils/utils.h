@@ -74,8 +74,8 @@ class Utils {
   static bool DeleteSaveFile(std::string_view fileName);
 
   // Writes one object with the binary object serialiser, replacing the file
-  // whole. True on success; any failure is logged with the tag
-  // "[Exception Catched]" and returns false.
+  // whole (two fsyncs: milliseconds on a disk). True on success; any failure
+  // is logged with the tag "[Exception Catched]" and returns false.
   template <class T>
   static bool SaveFile(const T& data, std::string_view fileName);
   // Reads one object of type T from the file. Throws (std::runtime_error or
