@@ -84,7 +84,12 @@ void GameObject::Deactivate() {
   World& world = World::Current();
   for (size_t i = 0; i < components_.size(); ++i) DisableComponent(components_[i].get());
   world.Routines().StopOwnedByObject(this);
-  for (size_t i = 0; i < transform_->children_.size(); ++i) transform_->children_[i]->RefreshActive();
+  // OnDisable may move children away; walk a copy, like Activate.
+  std::vector<Ref<GameObject>> children;
+  children.reserve(transform_->children_.size());
+  for (const auto& child : transform_->children_) children.emplace_back(child.get());
+  for (const Ref<GameObject>& child : children)
+    if (GameObject* c = child.Get(); c && c->transform_->parent_ == transform_) c->RefreshActive();
 }
 
 void GameObject::EnableComponent(Component* c) {
