@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/options.h"
+#include "app/window_loop.h"
 #include "engine/core/core.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
@@ -29,6 +30,15 @@ int Run(const app::Options& options) {
   worldOptions.simulatedRealTime = options.fixedDt.has_value();
   worldOptions.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
   engine::World world(worldOptions);
+  // Opened before the first scene, so Screen has the view's size when objects wake.
+  std::unique_ptr<app::GameWindow> window;
+  if (!options.headless) {
+    window = app::GameWindow::Open(world, !options.fixedDt.has_value());
+    if (!window) {
+      platform::log::RemoveSink(faultSink);
+      return 1;
+    }
+  }
 
   engine::Scene* start = options.scene.empty() ? engine::SceneManager::LoadScene(0)
                                                : engine::SceneManager::LoadScene(options.scene);
@@ -41,30 +51,36 @@ int Run(const app::Options& options) {
   auto last = Clock::now();
   double simulated = 0;
   while (!world.quitRequested) {
+    if (window) window->PumpEvents();
+    if (world.quitRequested) break;
     double dt;
     if (options.fixedDt) {
       dt = *options.fixedDt;
     } else {
-      // Real time, paced to the target frame rate.
+      // Real time, paced to the target frame rate (by the display when its sync does it).
       int fps = world.targetFrameRate > 0 ? world.targetFrameRate : DEFAULT_FRAME_RATE;
       auto frame = std::chrono::duration<double>(1.0 / fps);
       auto next = last + std::chrono::duration_cast<Clock::duration>(frame);
-      std::this_thread::sleep_until(next);
+      if (!window || !window->PacesTo(fps)) std::this_thread::sleep_until(next);
       auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
     world.Step(dt);
+    if (window) window->Present();
     simulated += dt;
     if (options.seconds && simulated + 1e-9 >= *options.seconds) break;
   }
+  int status = 0;
+  if (window && !options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) status = 1;
+  window.reset();
   world.Shutdown();
   platform::log::RemoveSink(faultSink);
   if (options.strict && faults > 0) {
     std::fprintf(stderr, "doodlewick: %d warning or error lines were logged\n", faults);
     return 3;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace

@@ -11,6 +11,13 @@ bool ToDouble(const std::string& text, double& out) {
   return !text.empty() && end && *end == '\0';
 }
 
+// Options that each parse but cannot work together.
+ParseResult& CheckCombinations(ParseResult& r) {
+  if (r.error.empty() && r.options.headless && !r.options.screenshot.empty())
+    r.error = "option --screenshot needs the window; it cannot be used with --headless";
+  return r;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -24,6 +31,7 @@ const char* Usage() {
          "  --assets DIR      folder of the packaged content\n"
          "  --scene NAME      start the named scene instead of the start-up scene\n"
          "  --strict          exit with status 3 when a warning or an error was logged\n"
+         "  --screenshot FILE write the last frame as a PNG before exiting (not with --headless)\n"
          "  --help            this text\n"
          "  --version         the version\n";
 }
@@ -70,12 +78,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(o.assetsDir)) return r;
     } else if (a == "--scene") {
       if (!value(o.scene)) return r;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return r;
+      if (o.screenshot.empty()) {
+        r.error = "option --screenshot needs a file name";
+        return r;
+      }
     } else {
       r.error = "unknown option " + a;
       return r;
     }
   }
-  return r;
+  return CheckCombinations(r);
 }
 
 }  // namespace app

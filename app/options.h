@@ -19,6 +19,7 @@ struct Options {
   std::string assetsDir;
   std::string scene;               // start a scene other than the start-up scene
   bool strict = false;             // exit 3 when any warning or error was logged
+  std::string screenshot;          // write the last frame's view as a PNG before exit (needs the window)
   bool help = false;
   bool version = false;
 };

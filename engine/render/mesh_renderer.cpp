@@ -1,0 +1,74 @@
+#include "engine/render/render.h"
+
+namespace engine {
+
+void Renderer::OnEnable() { RenderSystem::Current().Add(this); }
+
+void Renderer::OnDisable() {
+  // At world shutdown the system may already be gone; never make a new one then.
+  if (World* world = World::TryCurrent())
+    if (auto* system = world->FindSystem<RenderSystem>()) system->Remove(this);
+}
+
+std::span<const std::pair<PrimitiveType, const char*>> EnumNames(PrimitiveType) {
+  static const std::pair<PrimitiveType, const char*> names[] = {
+      {PrimitiveType::Cube, "Cube"},       {PrimitiveType::Sphere, "Sphere"}, {PrimitiveType::Cylinder, "Cylinder"},
+      {PrimitiveType::Capsule, "Capsule"}, {PrimitiveType::Torus, "Torus"},   {PrimitiveType::Cone, "Cone"},
+      {PrimitiveType::Plane, "Plane"},     {PrimitiveType::Quad, "Quad"}};
+  return names;
+}
+
+gfx::PrimitiveShape ToShape(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Cube: return gfx::PrimitiveShape::Cube;
+    case PrimitiveType::Sphere: return gfx::PrimitiveShape::Sphere;
+    case PrimitiveType::Cylinder: return gfx::PrimitiveShape::Cylinder;
+    case PrimitiveType::Capsule: return gfx::PrimitiveShape::Capsule;
+    case PrimitiveType::Torus: return gfx::PrimitiveShape::Torus;
+    case PrimitiveType::Cone: return gfx::PrimitiveShape::Cone;
+    case PrimitiveType::Plane: return gfx::PrimitiveShape::Plane;
+    case PrimitiveType::Quad: return gfx::PrimitiveShape::Quad;
+  }
+  return gfx::PrimitiveShape::Cube;  // a number out of range in content
+}
+
+Material* MeshRenderer::GetSharedMaterial() const { return materials.empty() ? nullptr : materials.front().Get(); }
+
+void MeshRenderer::SetSharedMaterial(Material* material) {
+  if (materials.empty()) materials.emplace_back();
+  materials.front().SetShared(material);
+}
+
+Material* MeshRenderer::GetMaterial() {
+  if (materials.empty()) materials.emplace_back();
+  return materials.front().Own();
+}
+
+Color MeshRenderer::GetColor() const {
+  const Material* m = GetSharedMaterial();
+  return (m ? *m : Material::Default()).color;
+}
+
+void MeshRenderer::SetColor(Color color) { GetMaterial()->color = color; }
+
+void MeshRenderer::Draw(RenderContext& context) {
+  MeshFilter* filter = filter_.Get();
+  if (!filter) {
+    filter = GetComponent<MeshFilter>();
+    if (!filter) return;  // nothing to draw yet
+    filter_ = filter;
+  }
+  context.DrawMesh(context.Primitive(filter->mesh), GetTransform()->GetLocalToWorldMatrix(),
+                   context.Resolve(GetSharedMaterial()));
+}
+
+DW_REGISTER_COMPONENT(Renderer, "Renderer") { t.Field("sortingOrder", &Renderer::sortingOrder); }
+
+DW_REGISTER_COMPONENT(MeshFilter, "MeshFilter") { t.Field("mesh", &MeshFilter::mesh); }
+
+DW_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer") {
+  t.Base<Renderer>();
+  t.Field("materials", &MeshRenderer::materials);
+}
+
+}  // namespace engine

@@ -1,0 +1,204 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/render/render.h"
+#include "platform/log/log.h"
+
+namespace engine {
+namespace {
+
+gfx::ClearFlags ToClearFlags(CameraClearFlags flags) {
+  switch (flags) {
+    case CameraClearFlags::Depth: return gfx::ClearFlags::DepthOnly;
+    case CameraClearFlags::Nothing: return gfx::ClearFlags::Nothing;
+    case CameraClearFlags::Skybox:  // no sky is drawn: the background colour stands in for it
+    case CameraClearFlags::SolidColor: break;
+  }
+  return gfx::ClearFlags::SolidColor;
+}
+
+// Without a light only the ambient fill lights the scene.
+gfx::Lighting Unlit() {
+  gfx::Lighting lighting;
+  lighting.intensity = 0.0f;
+  return lighting;
+}
+
+std::optional<std::string> ReadBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
+}
+
+bool CoversWholeView(const Rect& r) { return r.x == 0.0f && r.y == 0.0f && r.width == 1.0f && r.height == 1.0f; }
+
+}  // namespace
+
+RenderSystem& RenderSystem::Current() { return World::Current().GetSystem<RenderSystem>(); }
+
+void RenderSystem::SetDevice(gfx::Device* device) {
+  if (device == device_) return;
+  ReleaseDeviceResources();
+  device_ = device;
+  SyncScreen();
+}
+
+void RenderSystem::ReleaseDeviceResources() {
+  if (device_)
+    for (auto& [key, handle] : textures_)
+      if (handle) device_->ReleaseTexture(handle);
+  textures_.clear();
+}
+
+void RenderSystem::SyncScreen() {
+  if (!device_) return;
+  const gfx::PixelRect view = device_->ViewRect();
+  if (view.width > 0 && view.height > 0 && (view.width != Screen::Width() || view.height != Screen::Height()))
+    Screen::SetSize(view.width, view.height);
+}
+
+void RenderSystem::BeginFrame() { SyncScreen(); }
+
+void RenderSystem::Add(Renderer* renderer) {
+  if (std::find(renderers_.begin(), renderers_.end(), renderer) == renderers_.end()) renderers_.push_back(renderer);
+}
+
+void RenderSystem::Remove(Renderer* renderer) { std::erase(renderers_, renderer); }
+
+void RenderSystem::Add(Light* light) {
+  if (std::find(lights_.begin(), lights_.end(), light) == lights_.end()) lights_.push_back(light);
+}
+
+void RenderSystem::Remove(Light* light) { std::erase(lights_, light); }
+
+Light* RenderSystem::MainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
+
+int RenderSystem::AddOverlay(std::function<void(gfx::Device&)> draw, int order) {
+  const int id = nextOverlay_++;
+  // Kept sorted; an equal order goes after those already there.
+  auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                             [](int o, const Overlay& existing) { return o < existing.order; });
+  overlays_.insert(at, Overlay{id, order, std::move(draw)});
+  return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void RenderSystem::WarnOnce(const std::string& line) {
+  if (warned_.insert(line).second) platform::log::Warning(line);
+}
+
+void RenderSystem::Render() {
+  stats_ = {};
+  if (!device_) return;
+  SyncScreen();
+  device_->BeginFrame();
+
+  if (lights_.size() > 1 && warned_.insert("lights").second)
+    platform::log::Info("Render: " + std::to_string(lights_.size()) + " lights are enabled; only \"" +
+                        lights_.front()->GetGameObject()->GetName() + "\" lights the scene");
+  device_->SetLighting(lights_.empty() ? Unlit() : lights_.front()->ToLighting());
+
+  std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
+  std::erase_if(cameras, [](Camera* c) { return !c->IsEnabled(); });
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+  // Stable by sorting order: sprites in one plane keep their order when the
+  // device sorts transparent draws by distance.
+  scratch_ = renderers_;
+  std::stable_sort(scratch_.begin(), scratch_.end(),
+                   [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+
+  for (Camera* camera : cameras) DrawCamera(*camera, scratch_);
+  for (std::size_t i = 0; i < overlays_.size(); ++i) {
+    // Copied: an overlay may add or remove overlays while it draws.
+    const std::function<void(gfx::Device&)> draw = overlays_[i].draw;
+    if (draw) draw(*device_);
+  }
+  device_->EndFrame();
+}
+
+void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& order) {
+  if (!CoversWholeView(camera.rect) && warned_.insert("rect:" + camera.GetGameObject()->GetName()).second)
+    platform::log::Info("Render: camera \"" + camera.GetGameObject()->GetName() +
+                        "\" has a view rectangle; it is drawn over the whole view");
+  gfx::Camera pass;
+  pass.clearFlags = ToClearFlags(camera.clearFlags);
+  const Color bg = camera.backgroundColor;
+  pass.clearColor = {bg.r, bg.g, bg.b, 1.0f};
+  device_->BeginCamera(pass, camera.ViewMatrix(), camera.ProjectionMatrix());
+  ++stats_.cameras;
+
+  RenderContext context(*this, *device_, camera, device_->ViewRect().height);
+  const uint32_t mask = camera.cullingMask;
+  for (Renderer* renderer : order) {
+    const int layer = renderer->GetGameObject()->GetLayer();
+    if (layer < 0 || layer > 31 || ((mask >> layer) & 1u) == 0) continue;
+    renderer->Draw(context);
+    ++stats_.renderersDrawn;
+  }
+}
+
+gfx::TextureHandle RenderSystem::TextureFor(const std::string& path, gfx::TextureWrap wrap) {
+  if (!device_ || path.empty()) return {};
+  const std::string key = (wrap == gfx::TextureWrap::Clamp ? "clamp:" : "repeat:") + path;
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+
+  gfx::TextureHandle handle;
+  const std::string file = AssetDatabase::Root() + "/resources/" + path;
+  const bool inside = path.front() != '/' && path.find("..") == std::string::npos;
+  if (!inside) {
+    WarnOnce("Render: texture \"" + path + "\" is refused: paths stay inside the resources folder");
+  } else if (std::optional<std::string> bytes = ReadBytes(file); !bytes) {
+    WarnOnce("Render: cannot read texture \"" + path + "\" (" + file + ")");
+  } else {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    handle = device_->CreateTextureFromFile({data, bytes->size()}, path, {gfx::TextureFilter::Trilinear, wrap});
+  }
+  textures_.emplace(key, handle);  // a failure is remembered: said once, not retried every frame
+  return handle;
+}
+
+gfx::TextureHandle RenderSystem::GeneratedTexture(const std::string& key, const std::function<gfx::Image()>& make) {
+  if (!device_) return {};
+  const std::string full = "made:" + key;
+  if (auto it = textures_.find(full); it != textures_.end()) return it->second;
+  const gfx::Image image = make();
+  const gfx::TextureHandle handle = image.Empty() ? gfx::TextureHandle{} : device_->CreateTexture(image);
+  textures_.emplace(full, handle);
+  return handle;
+}
+
+gfx::FontLibrary& RenderSystem::Fonts() {
+  if (device_) return device_->Fonts();
+  if (!ownFonts_) ownFonts_ = std::make_unique<gfx::FontLibrary>();
+  return *ownFonts_;
+}
+
+gfx::FontFace RenderSystem::FindFont(const std::string& fileName, int index) {
+  const std::string name = fileName.empty() ? "DejaVuSans.ttf" : fileName;
+  auto it = fonts_.find(name);
+  if (it == fonts_.end()) {
+    std::string path;
+    const bool plainName = name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+    if (plainName) {
+      const std::string packaged = AssetDatabase::Root() + "/fonts/" + name;
+      std::error_code error;
+      path = std::filesystem::is_regular_file(packaged, error) ? packaged : gfx::FindSystemFont(name);
+    }
+    if (path.empty()) WarnOnce("Render: font \"" + name + "\" is not in the packaged or system fonts");
+    it = fonts_.emplace(name, gfx::FontFace{path, 0}).first;
+  }
+  gfx::FontFace face = it->second;
+  face.index = index;
+  return face;
+}
+
+}  // namespace engine
