@@ -122,7 +122,9 @@ class TemplatePool : public Pool<T> {
     }
     T* item = copy->GetComponent<T>();
     if (!item) {
-      platform::log::Warning("Pool: template " + copy->GetName() + " has no component of the pooled type");
+      engine::Prefab* prefab = prefab_.Get();
+      const std::string name = prefab ? prefab->GetPath() : object_.Get()->GetName();
+      platform::log::Warning("Pool: template " + name + " has no component of the pooled type");
       engine::Destroy(copy);
     }
     return item;
