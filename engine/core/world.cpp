@@ -169,7 +169,7 @@ void World::Step(double unscaledSeconds) {
   else k.realtime = RealTime();
 
   ProcessSceneOperations();
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->BeginFrame();
+  for (System* sys : Systems()) sys->BeginFrame();
 
   k.fixedAccumulator += dt * k.timeScale;
   int steps = 0;
@@ -177,7 +177,7 @@ void World::Step(double unscaledSeconds) {
     k.inFixedStep = true;
     RunPendingStarts();
     UpdateList(1, &Component::FixedUpdate);
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(k.fixedDeltaTime);
+    for (System* sys : Systems()) sys->FixedStep(k.fixedDeltaTime);
     k.fixedTime += k.fixedDeltaTime;
     k.fixedAccumulator -= k.fixedDeltaTime;
     routines_.ResumeFixedStep();
@@ -191,12 +191,17 @@ void World::Step(double unscaledSeconds) {
   routines_.ResumeFrame();
   tweens_.Advance(k.deltaTime, k.unscaledDeltaTime);
   UpdateList(2, &Component::LateUpdate);
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Animate(k.deltaTime);
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->Render();
+  for (System* sys : Systems()) sys->Animate(k.deltaTime);
+  for (System* sys : Systems()) sys->Render();
   routines_.ResumeEndOfFrame();
   ProcessDestroys();
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndFrame();
+  for (System* sys : Systems()) sys->EndFrame();
   Compact();
+}
+
+std::vector<System*> World::Systems() const {
+  // A copy: a system made inside a phase (on first use) must not reorder the walk.
+  return systemOrder_;
 }
 
 void World::Run(int frames, double dt) {

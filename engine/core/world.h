@@ -107,6 +107,7 @@ class World {
 
  private:
   System& AddSystem(std::type_index type, std::unique_ptr<System> system);
+  std::vector<System*> Systems() const;
   void UpdateList(int list, void (Component::*call)());
   void ProcessSceneOperations();
   void ProcessDestroys();
