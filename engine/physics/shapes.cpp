@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "engine/physics/world_impl.h"
 #include "platform/log/log.h"
@@ -57,6 +58,12 @@ CapsuleDims CapsuleOf(const ShapeState& s) {
 
 }  // namespace
 
+std::string Num(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
 bool ShapeState::operator==(const ShapeState& o) const {
   if (desc.kind != o.desc.kind || scale != o.scale) return false;
   switch (desc.kind) {
@@ -73,7 +80,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeState& s, const std::stri
   switch (d.kind) {
     case ShapeDesc::Kind::Sphere: {
       if (d.radius < 0)
-        platform::log::Warning("Physics: \"" + owner + "\": SphereCollider radius " + std::to_string(d.radius) +
+        platform::log::Warning("Physics: \"" + owner + "\": SphereCollider radius " + Num(d.radius) +
                                " is negative; using its size");
       return std::make_unique<btSphereShape>(std::max(std::fabs(d.radius) * MaxAbs(s.scale), MIN_SIZE));
     }

@@ -35,18 +35,9 @@ bool Near(const btTransform& a, const btTransform& b) {
   return std::fabs(a.getRotation().dot(b.getRotation())) > 1 - EPS * EPS;
 }
 
-// Bullet damps by (1 - d)^dt; the fields mean 1 / (1 + drag * dt) per step.
-float Damping(float drag, float dt) {
-  if (drag <= 0 || dt <= 0) return 0;
-  return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
-}
-
-physics::BodySettings SettingsOf(const Rigidbody& rb, float dt) {
+physics::BodySettings SettingsOf(const Rigidbody& rb) {
   physics::BodySettings s;
   s.mass = rb.mass;
-  s.drag = rb.drag;
-  s.angularDrag = rb.angularDrag;
-  s.dt = dt;
   s.useGravity = rb.useGravity;
   s.isKinematic = rb.isKinematic;
   s.constraints = rb.constraints;
@@ -343,7 +334,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
 
 void PhysicsWorld::Impl::ApplySettings(BodySlot& b) {
   const Rigidbody& rb = *b.rigidbody;
-  const physics::BodySettings s = SettingsOf(rb, fixedDt);
+  const physics::BodySettings s = SettingsOf(rb);
   const bool kindChanged = s.isKinematic != b.applied.isKinematic || b.applied.mass < 0;
   const bool readd = b.inWorld && kindChanged;
   if (readd) RemoveFromWorld(b);
@@ -362,7 +353,7 @@ void PhysicsWorld::Impl::ApplySettings(BodySlot& b) {
     if (!(mass >= MIN_MASS)) {
       if (s.mass != b.applied.mass)
         platform::log::Warning("Physics: \"" + rb.GetGameObject()->GetName() + "\": Rigidbody mass " +
-                               std::to_string(s.mass) + " is too small; using 1e-7");
+                               physics::Num(s.mass) + " is too small; using 1e-7");
       mass = MIN_MASS;
     }
     btVector3 inertia(0, 0, 0);
@@ -385,7 +376,8 @@ void PhysicsWorld::Impl::ApplySettings(BodySlot& b) {
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(btVector3(0, 0, 0));
   }
-  body.setDamping(Damping(s.drag, s.dt), Damping(s.angularDrag, s.dt));
+  // Drag is applied before each step (Bullet's own damping loses strong drag to float rounding).
+  body.setDamping(0, 0);
   body.setSleepingThresholds(LINEAR_SLEEP, ANGULAR_SLEEP);
 
   using C = RigidbodyConstraints;
@@ -426,11 +418,10 @@ void PhysicsWorld::Impl::PlaceTriggers(BodySlot& b) {
     if (c->object) c->object->setWorldTransform(pose * c->offset);
 }
 
-void PhysicsWorld::Impl::SyncBody(BodySlot& b) {
+void PhysicsWorld::Impl::SyncBodyState(BodySlot& b) {
   Rigidbody& rb = *b.rigidbody;
   if (!b.body || b.shapeDirty) RebuildBody(b);
-  else if (!(SettingsOf(rb, fixedDt) == b.applied)) ApplySettings(b);
-  btRigidBody& body = *b.body;
+  else if (!(SettingsOf(rb) == b.applied)) ApplySettings(b);
 
   const int layer = rb.GetGameObject()->GetLayer();
   if (layer != b.layer) {
@@ -439,43 +430,53 @@ void PhysicsWorld::Impl::SyncBody(BodySlot& b) {
     AddToWorld(b);
   }
   b.depenetrationCap = rb.maxDepenetrationVelocity;
-  if (b.depenetrationCap < physics::NO_DEPENETRATION_CAP && !b.applied.isKinematic) ++solver_.cappedBodies;
 
   const Transform* t = rb.GetTransform();
   if (t->GetVersion() != b.transformVersion) {
     // Game code moved the transform: a teleport, without velocity.
     const btTransform pose = PoseOf(t);
-    body.setWorldTransform(pose);
-    body.setInterpolationWorldTransform(pose);
-    body.activate(true);
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.body->activate(true);
     b.transformVersion = t->GetVersion();
   }
+}
+
+void PhysicsWorld::Impl::SyncBody(BodySlot& b, bool stepping) {
+  SyncBodyState(b);
+  btRigidBody& body = *b.body;
+  if (stepping && !b.applied.isKinematic && body.isActive()) {
+    const Rigidbody& rb = *b.rigidbody;
+    if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + rb.drag * fixedDt)));
+    if (rb.angularDrag > 0)
+      body.setAngularVelocity(body.getAngularVelocity() * (1.0f / (1.0f + rb.angularDrag * fixedDt)));
+  }
+  if (b.depenetrationCap < physics::NO_DEPENETRATION_CAP && !b.applied.isKinematic) ++solver_.cappedBodies;
   if (b.movePending || b.rotatePending) {
     btTransform pose = body.getWorldTransform();
     if (b.movePending) pose.setOrigin(ToBt(b.movePosition));
     if (b.rotatePending) pose.setRotation(ToBt(b.moveRotation));
     b.movePending = b.rotatePending = false;
+    // A kinematic body keeps its last pose as the start: the step turns the
+    // move into a velocity that pushes what is in the way. A dynamic one is placed.
     body.setWorldTransform(pose);
-    if (b.applied.isKinematic) {
-      // The step turns the move into a velocity, so it pushes what is in the way.
-      b.sweptThisStep = true;
-    } else {
+    if (!b.applied.isKinematic) {
       body.setInterpolationWorldTransform(pose);
       body.activate(true);
-      b.sweptThisStep = true;
     }
+    b.sweptThisStep = true;
   }
   b.velocityBefore = body.getLinearVelocity();
   b.activeBefore = body.isActive();
   if (!b.triggers.empty()) PlaceTriggers(b);
 }
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Impl::Sync(bool stepping) {
   const bool resolveAll = attachmentsDirty_;
   attachmentsDirty_ = false;
   for (auto& c : colliders_) SyncCollider(*c, resolveAll);
   solver_.cappedBodies = 0;
-  for (auto& b : bodies_) SyncBody(*b);
+  for (auto& b : bodies_) SyncBody(*b, stepping);
   if (wakePending_) WakeNeighbours();
 }
 
@@ -483,7 +484,7 @@ BodySlot* PhysicsWorld::Impl::Ready(const Rigidbody* rb) {
   BodySlot* b = Access::Slot(rb);
   if (!b) return nullptr;
   if (attachmentsDirty_ || !b->body || b->shapeDirty) Sync();
-  else if (!(SettingsOf(*rb, fixedDt) == b->applied)) ApplySettings(*b);
+  else SyncBodyState(*b);
   return b->body ? b : nullptr;
 }
 

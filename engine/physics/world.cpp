@@ -80,7 +80,7 @@ PhysicsWorld::Impl::~Impl() {
 void PhysicsWorld::Impl::Step(float dt) {
   if (!simulation || dt <= 0) return;
   fixedDt = dt;
-  Sync();
+  Sync(true);
   world_.stepSimulation(dt, 0, dt);
   ++stepCount_;
   queriesStale_ = true;

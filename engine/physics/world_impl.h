@@ -86,7 +86,7 @@ struct ColliderSlot {
 };
 
 struct BodySettings {
-  float mass = -1, drag = -1, angularDrag = -1, dt = -1;
+  float mass = -1;
   bool useGravity = true, isKinematic = false;
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
   CollisionDetectionMode collisionDetection = CollisionDetectionMode::Discrete;
@@ -188,7 +188,8 @@ class PhysicsWorld::Impl {
   void RemoveCollider(Collider* c);
 
   // Brings Bullet up to date with the components (before a step or a query).
-  void Sync();
+  // `stepping`: the sync right before a step, which also applies drag.
+  void Sync(bool stepping = false);
   // The body built with its current fields, or nullptr when it is not enabled.
   BodySlot* Ready(const Rigidbody* rb);
   void Step(float dt);
@@ -208,7 +209,8 @@ class PhysicsWorld::Impl {
 
  private:
   void SyncCollider(ColliderSlot& c, bool resolveAll);
-  void SyncBody(BodySlot& b);
+  void SyncBody(BodySlot& b, bool stepping);
+  void SyncBodyState(BodySlot& b);
   void ApplySettings(BodySlot& b);
   void RebuildBody(BodySlot& b);
   void AddToWorld(BodySlot& b);
@@ -257,6 +259,9 @@ struct Access {
 PhysicsWorld::Impl& CurrentWorld();
 // The world if one exists (teardown paths must not make one).
 PhysicsWorld::Impl* ExistingWorld();
+
+// A number as a log line shows it ("0.25", not "0.250000").
+std::string Num(float v);
 
 // World-space box of a shape state at a pose.
 Bounds ShapeBounds(const ShapeState& state, const btTransform& pose);
