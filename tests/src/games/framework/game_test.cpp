@@ -183,9 +183,9 @@ TEST_F(GameFixture, ItemDeletedDuringItsUpdateLeavesAtTheNextUpdateAfterItsEnd) 
   EXPECT_TRUE(bObject);
 
   world.Step(0.02);
+  // "B:End", not "B:End owned": the game is cleared before the item's EndGame.
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"A:Fixed 0.02", "C:Fixed 0.02", "A:Update 0.02", "B:End",
                                                  "C:Update 0.02", "A:Late 0.02", "C:Late 0.02"}));
-  EXPECT_FALSE(b->sawGameAtEnd) << "the game is cleared before the item's EndGame";
   EXPECT_FALSE(bObject) << "its object is destroyed at the end of that frame";
   EXPECT_EQ(Labels(game), (std::vector<std::string>{"A", "C"}));
 }

@@ -31,8 +31,7 @@ void ProbeItem::BeginGame() {
 }
 
 void ProbeItem::EndGame() {
-  sawGameAtEnd = GetGame() != nullptr;
-  Log().push_back(label + ":End");
+  Log().push_back(label + (GetGame() ? ":End owned" : ":End"));
 }
 
 void ProbeItem::UpdateGame(float dt) {

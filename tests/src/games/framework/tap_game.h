@@ -29,13 +29,13 @@ class Game : public BaseGame::Game<Game, GameItem> {
 class GameItem : public BaseGame::GameItem<Game, GameItem> {};
 
 // Logs "label:Call" into Log() for every framework call, with the time step
-// for updates; optionally deletes itself or adds a new item while updating.
+// for updates ("label:End" once its game was cleared, "label:End owned"
+// before); optionally deletes itself or adds a new item while updating.
 class ProbeItem : public GameItem {
  public:
   std::string label = "item";
   bool deleteOnUpdate = false;
   std::string spawnOnUpdate;  // label of an item to add during the next update
-  bool sawGameAtEnd = true;
 
   static std::vector<std::string>& Log();
 
