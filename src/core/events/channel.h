@@ -27,8 +27,9 @@ class EventChannel : public engine::Asset {
 
   // Calls OnEventRaised on every registered listener, the last registered
   // first. A listener unregistered during the raise (by itself or by another)
-  // is not called after that; one registered during the raise waits for the
-  // next raise. Costs one call per listener and one copy of the list.
+  // is not called after that; one first registered during the raise waits
+  // for the next raise. Costs one call per listener and one copy of the list
+  // (plus a scan of it per listener once one has been unregistered).
   void Raise(const P& value) {
     std::vector<engine::Ref<Receiver>> snapshot = eventListeners_;
     const uint64_t removals = removals_;
@@ -59,6 +60,7 @@ class EventChannel : public engine::Asset {
   }
 
   bool IsRegistered(const Receiver* listener) const {
+    if (!listener) return false;
     for (const auto& ref : eventListeners_)
       if (ref.Get() == listener) return true;
     return false;
@@ -81,6 +83,7 @@ class EventChannel : public engine::Asset {
   uint64_t removals_ = 0;
 };
 
+namespace events_detail {
 // How a raised value reaches the wired calls.
 template <class P>
 engine::Value ToWiringValue(const P& value) {
@@ -92,6 +95,7 @@ engine::Value ToWiringValue(const P& value) {
     return engine::Value{value};
   }
 }
+}  // namespace events_detail
 
 // A listener: registered with its channel while enabled; each raised value is
 // passed to the calls of Response in the order they are wired.
@@ -108,7 +112,7 @@ class EventChannelListener : public EventReceiver<P> {
     if (this->IsActiveAndEnabled()) Register();
   }
 
-  void OnEventRaised(const P& value) override { Response.Invoke(ToWiringValue(value)); }
+  void OnEventRaised(const P& value) override { Response.Invoke(events_detail::ToWiringValue(value)); }
 
   void OnEnable() override { Register(); }
   void OnDisable() override { Unregister(); }

@@ -11,7 +11,7 @@
 
 class EventListener final : public Plimsa::Utilities::SingletonSceneComponent<EventListener> {
  public:
-  using Callback = Notification::Callback;
+  using Callback = EventNotification::Callback;
 
   // Each subscribe returns the id its unsubscribe takes; a callback
   // subscribed twice is called twice.
@@ -28,6 +28,6 @@ class EventListener final : public Plimsa::Utilities::SingletonSceneComponent<Ev
   int LanguageChangedSubscriberCount() const { return LanguageChangedEvents.Count(); }
 
  private:
-  Notification ResetButtonEvents;
-  Notification LanguageChangedEvents;
+  EventNotification ResetButtonEvents;
+  EventNotification LanguageChangedEvents;
 };

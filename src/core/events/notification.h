@@ -1,5 +1,5 @@
 #pragma once
-// Notification: a multicast list of callbacks without arguments whose
+// EventNotification: a multicast list of callbacks without arguments whose
 // subscriber list is replaced as a whole by compare-and-swap, so subscribing
 // and unsubscribing are safe against each other from any thread, and a
 // dispatch walks the list as it was when the dispatch began.
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-class Notification {
+class EventNotification {
  public:
   using Callback = std::function<void()>;
 
-  Notification() : list_(std::make_shared<const List>()) {}
+  EventNotification() : list_(std::make_shared<const List>()) {}
 
   // Adds a callback at the end; returns the id that unsubscribes it (never 0,
   // never the id of another subscription of any notification).

@@ -18,7 +18,7 @@
 
 #include "engine/core/core.h"
 #include "platform/log/log.h"
-#include "src/core/utils/haptic_feedback.h"
+#include "src/core/utils/utils.h"
 #include "src/games/framework/base_game.h"
 
 namespace BaseGame {
@@ -168,7 +168,8 @@ class GameItem : public BaseGameItem {
   P* GetGame() const { return game.Get(); }
   bool IsDeleted() const { return isDeleted; }
   // Destroys the item's object (at the end of the frame), only once it is
-  // marked deleted.
+  // marked deleted. It hides the engine's Destroy inside items: destroy
+  // other objects with engine::Destroy.
   void Destroy() {
     if (isDeleted) engine::Destroy(GetGameObject());
   }
