@@ -141,9 +141,11 @@ TEST(SolverRegistry, FindsASolverByTheMiniGameBeforeTheLastUnderscore) {
 
 TEST(SolverRegistry, KeepsTheFirstSolverOfAName) {
   platform::log::Capture capture;
+  platform::log::SetConsoleEnabled(false);  // the refusal is an error line, expected here
   EXPECT_FALSE(BaseGame::RegisterSolver("TapGame", [](GameObject& host) -> BaseGame::Solver* {
     return host.AddComponent<HoldingSolver>();
   }));
+  platform::log::SetConsoleEnabled(true);
   EXPECT_TRUE(capture.Contains("Solver: \"TapGame\" has a solver already"));
 
   World world;
