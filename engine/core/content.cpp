@@ -66,6 +66,11 @@ struct Parser {
       bp.fields = Json::object();
       for (const auto& [key, value] : c.items()) {
         if (key == "type") continue;
+        if (key == "enabled") {
+          if (!value.is_boolean()) return Fail(at + " (" + typeName + ")", "field \"enabled\": expected true or false");
+          bp.enabled = value.get<bool>();
+          continue;
+        }
         if (!type->FindField(key)) return Fail(at + " (" + typeName + ")", "unknown field \"" + key + "\"");
         bp.fields[key] = value;
       }
@@ -334,6 +339,7 @@ GameObject* Builder::Create(const ObjectBlueprint& bp, Transform* parent,
     std::unique_ptr<Object> made = c.type->create();
     auto* comp = static_cast<Component*>(made.release());
     o->AttachComponent(std::unique_ptr<Component>(comp), c.type->hooks);
+    if (!c.enabled) comp->SetEnabled(false);  // the object is not awake yet: only the flag changes
     pending.push_back({comp, &c, o});
   }
   for (const ObjectBlueprint& child : bp.children) Create(child, o->GetTransform(), nullptr);
@@ -473,6 +479,7 @@ void DescribeNode(const GameObject& o, ObjectBlueprint& out, WriteContext& wctx)
     }
     ComponentBlueprint bp;
     bp.type = type;
+    bp.enabled = c->IsEnabled();
     bp.fields = Json::object();
     for (const FieldInfo& f : type->fields) bp.fields[f.name] = f.write(c.get(), wctx);
     out.components.push_back(std::move(bp));

@@ -4,6 +4,7 @@
 //   { "name": "Ball", "tag": "Ball", "layer": 3, "active": true,
 //     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //     "components": [ { "type": "Spinner", "speed": 90, "target": "Arm/Hand" } ],
+//     (a component with "enabled": false wakes but gets no OnEnable, Start or Update)
 //     "children": [ ... ] }
 //
 // A prefab file is one such object; a scene file is {"objects": [ ... ]}.
@@ -32,7 +33,8 @@ class Transform;
 
 struct ComponentBlueprint {
   const TypeInfo* type = nullptr;
-  Json fields;  // every key but "type"
+  Json fields;  // every key but "type" and "enabled"
+  bool enabled = true;
   int scope = 0;
 };
 

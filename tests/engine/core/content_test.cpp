@@ -88,6 +88,17 @@ TEST(Content, ReadsEveryFieldKindAndWiresCalls) {
   EXPECT_FALSE(arm->Find("Hand")->GetGameObject()->IsActiveSelf());
 }
 
+TEST(Content, AComponentCanStartDisabledAndCopiesKeepThat) {
+  World world;
+  auto prefab = content::ParsePrefab(R"({"name": "Win", "components": [{"type": "Test.Gadget", "enabled": false}]})", "Win.json");
+  ASSERT_TRUE(prefab);
+  GameObject* o = Instantiate(prefab.get());
+  EXPECT_FALSE(o->GetComponent<Gadget>()->IsEnabled());
+  EXPECT_FALSE(Instantiate(o)->GetComponent<Gadget>()->IsEnabled());
+  o->GetComponent<Gadget>()->SetEnabled(true);
+  EXPECT_TRUE(Instantiate(o)->GetComponent<Gadget>()->IsEnabled());
+}
+
 TEST(Content, InstantiatingALiveTreeRemapsInnerReferencesAndKeepsOuterOnes) {
   World world;
   auto prefab = content::ParsePrefab(GOOD_PREFAB, "Rig.json");
