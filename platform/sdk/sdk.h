@@ -1,0 +1,203 @@
+#pragma once
+// Local stand-ins for the outside SDKs the game's service layer talks to:
+//
+// - Attribution: the attribution SDK. A user id that is stable for the
+//   installation (empty until the SDK has started), and a local event log:
+//   named events, level start and end, rating, ad load, impression, click,
+//   close and paid-revenue reports, one JSON object per line in
+//   <persistent data folder>/Attribution/events.jsonl.
+// - DevicePlugin and SoundModeDetector: the maker's device plugin (country
+//   code, advertising id) and its sound-mode detector, answered from this
+//   desktop: the country from the locale, an advertising id made once per
+//   installation, the sound mode "normal".
+// - Device: facts of the machine (model, operating-system description, a
+//   device id), network reachability (--offline turns it off), the player's
+//   advertising-id opt-out (--no-ad-id), the application identifier and toasts
+//   (shown as log lines "Toast: ...").
+//
+// They behave like the real services from the game's side; tests script them
+// (DevicePlugin::SetScript, SoundModeDetector::ReportChange, Attribution hooks
+// and ResetForNewLaunch). Ids come from the operating system's random source,
+// never from the engine's seeded generator, so two seeded runs on two
+// machines never share an id. Log lines start "Attribution: " or "Device: ".
+// Main thread only; nothing here throws.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::sdk {
+
+// A random (version 4) UUID in its 36-character lower-case hyphenated form.
+std::string RandomUuidV4();
+
+// True for the 36-character lower-case hyphenated form of any UUID.
+bool IsUuidText(std::string_view text);
+
+// ---- Device facts ----------------------------------------------------------------
+
+class Device {
+ public:
+  // The package identifier of this game.
+  static std::string ApplicationIdentifier();
+  // The machine's vendor and product name from the firmware tables, else the
+  // processor architecture ("x86_64"). Read once per call (a few small files).
+  static std::string Model();
+  // "Linux <kernel release> / <distribution name>", for instance
+  // "Linux 6.1.0-18-amd64 / Debian GNU/Linux 12 (bookworm)".
+  static std::string OsDescription();
+  // 16 lower-case hexadecimal digits that stay the same for this machine and
+  // this game: derived from the machine id (hashed with the game's name, so
+  // the machine id itself never leaves the machine); without a machine id, a
+  // random id kept in the persistent data folder.
+  static std::string UniqueDeviceId();
+
+  // Whether the network counts as reachable: true unless turned off for the
+  // run (--offline).
+  static bool IsNetworkReachable();
+  static void SetNetworkReachable(bool reachable);
+
+  // The player's choice not to share an advertising id (--no-ad-id).
+  static void SetAdvertisingIdOptOut(bool optOut);
+  static bool IsAdvertisingIdOptOut();
+
+  // A short message for the player; a desktop shows it as the log line
+  // "Toast: <message>" (important level). Costs one log line.
+  static void ShowToast(std::string_view message);
+};
+
+// ---- The maker's device plugin ---------------------------------------------------------
+
+// The answer of a plugin call: a text, or the message of the failure (the
+// way a plugin exception reaches the game).
+struct PluginAnswer {
+  std::string value;
+  std::string error;
+  bool Ok() const { return error.empty(); }
+};
+
+class DevicePlugin {
+ public:
+  // The country part of the locale ($LC_ALL, else $LC_MESSAGES, else $LANG:
+  // "de_DE.UTF-8" gives "DE"), as the locale writes it; "" for "C", "POSIX"
+  // or a locale without a country.
+  static PluginAnswer GetCountryCode();
+  // The advertising id of this installation: a random UUID made on the first
+  // call and kept in <persistent data folder>/DevicePlugin/advertising_id;
+  // "" while the player opts out. Cost: one small file read.
+  static PluginAnswer GetAdvertisingId();
+
+  // Scripted answers for tests: a set value replaces the real one, a set
+  // failure makes the call fail with that message.
+  struct Script {
+    std::optional<std::string> countryCode;
+    std::optional<std::string> countryFailure;
+    std::optional<std::string> advertisingId;
+    std::optional<std::string> advertisingIdFailure;
+  };
+  static void SetScript(Script script);
+  // Drops the script, and forgets the ids read so far so that they are read
+  // again from the persistent data folder of that moment.
+  static void ClearScript();
+};
+
+// The sound-mode detector: reports the device's sound mode ("normal",
+// "silent", "vibrate") and its changes. A desktop always reports "normal";
+// tests report changes with ReportChange.
+class SoundModeDetector {
+ public:
+  // Creates the detector; it starts listening at once.
+  static void Setup();
+  static bool IsSetUp();
+  static void StartListeningSoundModeChange();
+  static void StopListeningSoundModeChange();
+  static bool IsListening();
+  // The current mode; "" before Setup.
+  static std::string GetSoundMode();
+
+  // Called with the new mode of every change reported while listening (the
+  // device plugin's call into the game). An empty function removes it.
+  using ChangeHandler = std::function<void(const std::string&)>;
+  static void SetChangeHandler(ChangeHandler handler);
+  // The device changed its mode: remembered, and passed to the handler when
+  // the detector is set up and listening.
+  static void ReportChange(std::string mode);
+
+  // Back to no detector and no handler (tests).
+  static void Reset();
+};
+
+// ---- The attribution SDK ---------------------------------------------------------------
+
+enum class AdPlacementType { BANNER = 0, INTERSTITIAL = 1, REWARDED_VIDEO = 2 };
+
+// One paid ad impression as the ad SDK reports it.
+struct AdRevenue {
+  std::string network;
+  std::string unitId;
+  std::string placement;
+  AdPlacementType type = AdPlacementType::BANNER;
+  double revenue = 0;  // US dollars
+  std::string currency = "USD";
+};
+
+// One entry of the event log. kind is "event", "level_start", "level_end",
+// "rate", "ad_load", "ad_impression", "ad_click", "ad_close" or "ad_revenue";
+// the other fields are those the kind carries.
+struct AttributionEvent {
+  std::string kind;
+  std::string name;   // event name, level name or unit id
+  std::string value;  // event value
+  int index = 0;      // level index, ad placement type
+  bool success = false;
+  double revenue = 0;
+  std::string network;
+  std::string currency;
+};
+
+class Attribution {
+ public:
+  // Makes the SDK's instance without starting it (automatic start off, its
+  // own logging off). A second call changes nothing.
+  static void CreateInstance();
+  static bool HasInstance();
+  // Starts the SDK: the installation's user id is read (made on the first
+  // start ever and kept in <persistent data folder>/Attribution/user_id), and
+  // events logged since the instance was made are written. Needs an
+  // instance; a second call changes nothing.
+  static void Start();
+  static bool IsStarted();
+  // The installation's user id; "" without an instance or before Start.
+  static std::string UserId();
+
+  // The reports. Each appends one line to the event log and calls the event
+  // hooks; before Start the entries wait in memory and are written at Start.
+  // Without an instance they are dropped with a warning line. Cost: one
+  // small file append.
+  static void LogEvent(std::string_view name, std::string_view value);
+  static void LevelStart(int index, std::string_view levelName);
+  static void LevelEnd(int index, std::string_view levelName, bool success);
+  static void RateApp();
+  static void AdLoad(std::string_view unitId, AdPlacementType type);
+  static void AdImpression(std::string_view unitId, AdPlacementType type);
+  static void AdClick(std::string_view unitId, AdPlacementType type);
+  static void AdClose(std::string_view unitId, AdPlacementType type);
+  static void ReportAdRevenue(const AdRevenue& revenue);
+
+  // Called with every entry the SDK logs (the start-up copies them into the
+  // social SDK's event log). Returns an id for RemoveEventHook.
+  using EventHook = std::function<void(const AttributionEvent&)>;
+  static int AddEventHook(EventHook hook);
+  static void RemoveEventHook(int id);
+
+  // <persistent data folder>/Attribution/events.jsonl
+  static std::string EventLogPath();
+
+  // Forgets the instance, its pending entries and its hooks, as a new launch
+  // would; the stored user id and the log stay (tests).
+  static void ResetForNewLaunch();
+};
+
+}  // namespace platform::sdk

@@ -1,0 +1,162 @@
+#include "src/services/backend/device_info.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sdk/sdk.h"
+#include "src/core/utils/utils.h"
+#include "src/services/backend/plimsa_sdk.h"
+#include "src/services/backend/requests.h"
+
+namespace Plimsa::SDK {
+
+namespace {
+
+std::string UpperAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string LowerAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The id a forced authentication answer hands out: the text under the key
+// "pluid" in any letter case; "" when the answer names none.
+std::string PluidOfAnswer(const std::string& text) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return {};
+  for (const auto& [key, value] : j.items())
+    if (LowerAscii(key) == "pluid" && value.is_string()) return value.get<std::string>();
+  return {};
+}
+
+// Clears a shared flag when the routine holding it ends or is stopped.
+class ClearOnExit {
+ public:
+  explicit ClearOnExit(std::shared_ptr<bool> flag) : flag_(std::move(flag)) {}
+  ~ClearOnExit() { *flag_ = false; }
+  ClearOnExit(const ClearOnExit&) = delete;
+  ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+ private:
+  std::shared_ptr<bool> flag_;
+};
+
+}  // namespace
+
+DeviceInfo::DeviceInfo() = default;
+
+void DeviceInfo::Init(std::function<void()> callback) {
+  if (isInitialized_) return;
+  isInitialized_ = true;
+  Logger::SetUserIdProvider([] { return platform::sdk::Attribution::UserId(); });
+
+  deviceModel_ = platform::sdk::Device::Model();
+  developerDeviceID_ = platform::sdk::Device::UniqueDeviceId();
+
+  Logger::Important("Start Getting Country", TAG);
+  try {
+    country_ = UpperAscii(PlimsaSDK::GetCountryCode());
+  } catch (const std::exception& e) {
+    Logger::Error(e.what(), TAG);
+    country_.clear();
+  }
+  Logger::Important("Getting Country: " + country_, TAG);
+
+  Logger::Important("Getting Advertising ID", TAG);
+  try {
+    advertisingID_ = PlimsaSDK::GetAdvertisingIdentifier();
+  } catch (const std::exception& e) {
+    Logger::Error(e.what(), TAG);
+    advertisingID_.clear();
+  }
+  Logger::Important("Got Advertising ID:" + advertisingID_, TAG);
+
+  Logger::Important("Get limitedAdTrackingInteger", TAG);
+  limitedAdTrackingInteger_ = advertisingID_.empty() ? 1 : 0;
+  Logger::Important("Getting limitedAdTrackingInteger:" + std::to_string(limitedAdTrackingInteger_), TAG);
+
+  plUID_ = OfflineData::GetString(PLUID_KEY, "");
+  if (plUID_.empty()) {
+    GeneratePLUID();
+  } else {
+    shouldAuthen_ = OfflineData::GetBool(NEED_AUTHEN_KEY, false);
+  }
+
+  osVersion_ = platform::sdk::Device::OsDescription();
+  platform_ = PLATFORM_NAME;
+  Logger::Important("Init Device Done", TAG);
+  if (callback) callback();
+}
+
+void DeviceInfo::GeneratePLUID() {
+  if (!plUID_.empty()) return;
+  plUID_ = platform::sdk::RandomUuidV4();
+  OfflineData::SetString(PLUID_KEY, plUID_);
+  OfflineData::SetBool(NEED_AUTHEN_KEY, true);
+  shouldAuthen_ = true;
+  shouldTrackFirstOpen_ = true;
+}
+
+std::string DeviceInfo::Country() {
+  if (!country_.empty()) return country_;
+  try {
+    country_ = UpperAscii(PlimsaSDK::GetCountryCode());
+  } catch (const std::exception& e) {
+    Logger::Error(e.what(), "[DeviceInfo-country]");
+    country_.clear();
+  }
+  return country_;
+}
+
+std::string DeviceInfo::PLUID() const { return platform::sdk::Attribution::UserId(); }
+
+engine::Routine DeviceInfo::RequestingPLUID(const GameInfo& gameInfo, bool force) {
+  if (!force && *isRequestingPLUID_) co_return;
+  Logger::Info("[Authen] Start Request", Logger::TAG);
+  *isRequestingPLUID_ = true;
+  ClearOnExit clearFlag(isRequestingPLUID_);
+
+  std::string url = gameInfo.DecodedApiURL() + AUTHEN_V2;
+  if (limitedAdTrackingInteger_ != 0) advertisingID_.clear();
+  AuthenInfo info;
+  info.advertisingId = advertisingID_;
+  info.developerDeviceId = developerDeviceID_;
+  info.bundleId = platform::sdk::Device::ApplicationIdentifier();
+  info.platform = PLATFORM_NAME;
+  info.country = country_;
+  info.device = deviceModel_;
+  info.osVersion = osVersion_;
+  info.plUid = plUID_;
+  info.facebookId = "";
+  platform::http::Request request =
+      GetRequest(url, "POST", gameInfo.plimsaToken, GetBodyRawFromSerializeClass(info), AUTHEN_TIMEOUT_SECONDS);
+  SendRequest(request);
+  co_await UntilDone(request);
+
+  std::string status = std::to_string(request.ResponseCode());
+  switch (ClassifyRequest(request)) {
+    case RequestOutcome::Failure:
+      Logger::Error(status + " - Authen Error with message: " + request.Error(), Logger::TAG);
+      break;
+    case RequestOutcome::Success:
+      Logger::Error(status + "Authen response - Message: " + request.Text(), Logger::TAG);
+      if (force) {
+        if (std::string id = PluidOfAnswer(request.Text()); !id.empty()) {
+          plUID_ = id;
+          OfflineData::SetString(PLUID_KEY, plUID_);
+        }
+        Logger::Info("[Authen]Response PLUID: " + plUID_, Logger::TAG);
+      }
+      break;
+    case RequestOutcome::OtherStatus:
+      Logger::Warning("[Authen]Response code: " + status, Logger::TAG);
+      break;
+  }
+}
+
+}  // namespace Plimsa::SDK

@@ -1,0 +1,93 @@
+// doodlewick-configpack: turns the readable default configuration into the
+// packaged "Config/data.bin" the game falls back to when no configuration
+// arrives from the back-end.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/fs/fs.h"
+#include "src/core/settings/settings.h"
+#include "src/core/utils/utils.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: doodlewick-configpack --in CONFIG.json --out data.bin\n"
+    "Checks the configuration (every key a GameConfig field, a level list\n"
+    "present) and writes it in the game's binary object format.\n";
+
+// The game reads unknown keys as nothing and a missing level list as "keep
+// waiting": a typo here would ship a game that never leaves its splash, so
+// the build refuses both.
+std::string Check(const nlohmann::json& j) {
+  if (!j.is_object()) return "the configuration must be a JSON object";
+  const std::set<std::string> known = {"cfgId",       "debugCode",       "pushNotificationMinLevel",
+                                       "reviewLevel", "showBuildInfo",   "adsFrequencyDef",
+                                       "showCrossPromote", "levelsData", "discordLink",
+                                       "attMinLevel", "checkiOS145"};
+  for (const auto& [key, value] : j.items())
+    if (!known.count(key)) return "unknown key \"" + key + "\"";
+  if (!j.contains("levelsData") || !j["levelsData"].is_array() || j["levelsData"].empty())
+    return "\"levelsData\" must list at least one level";
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string in, out;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(USAGE, stdout);
+      return 0;
+    }
+    if (arg == "--in" && i + 1 < argc) {
+      in = argv[++i];
+    } else if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else {
+      std::fprintf(stderr, "Configpack: unknown argument '%s'\n%s", arg.c_str(), USAGE);
+      return 2;
+    }
+  }
+  if (in.empty() || out.empty()) {
+    std::fprintf(stderr, "Configpack: give both --in and --out\n%s", USAGE);
+    return 2;
+  }
+
+  std::ifstream file(in, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "Configpack: cannot read %s\n", in.c_str());
+    return 1;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string problem = j.is_discarded() ? "not valid JSON" : Check(j);
+  Plimsa::GameConfig config;
+  if (problem.empty()) {
+    try {
+      config = j.get<Plimsa::GameConfig>();
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "Configpack: %s: %s\n", in.c_str(), problem.c_str());
+    return 1;
+  }
+
+  std::filesystem::path target(out);
+  if (target.has_parent_path()) platform::fs::CreateDirectories(target.parent_path().string());
+  if (!platform::fs::WriteFileAtomic(out, Utils::ConvertSerializeObjectToByteArray(config))) {
+    std::fprintf(stderr, "Configpack: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::printf("Configpack: wrote %s (%zu levels)\n", out.c_str(), config.levelsData->size());
+  return 0;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The local development back-end: an HTTP server on 127.0.0.1 that answers
+// every endpoint of the game's back-end, the configuration file downloads,
+// the download proxy and the cross-promotion pictures from a content folder,
+// so the whole game runs online on one machine and tests exercise real HTTP.
+//
+// The content folder holds server.json:
+//
+//   {
+//     "tokens":    {"plimsaToken": "...", "plimsaToken_android": "..."},
+//     "endpoints": {"player/auth/v2": {"token": "plimsaToken", "answer": {...}}, ...},
+//     "files":     {"files/config/a.json": {"file": "files/config-a.json"},
+//                   "files/promo/0.png": {"picture": {"width": 512, "height": 256,
+//                                                     "cell": 256, "colors": ["#f4a261"]}}},
+//     "proxy":     {"fault": {...}}
+//   }
+//
+// Endpoints are POST only. Each names the token it requires; a request whose
+// "Plimsa-Token" header is missing or differs gets 401. Its answer is inline
+// JSON ("answer") or a file of the folder ("answerFile"); the text "{base}"
+// in an answer becomes this server's base address ("http://127.0.0.1:P/").
+// Files are GET only: a file of the folder, inline JSON ("json") or a
+// generated PNG picture ("picture"). The proxy, GET /game/proxy?link=URL,
+// serves the files of this server named by URL (it never fetches from
+// elsewhere) and ignores the files' own faults.
+//
+// Every entry may carry a fault: {"status": 500, "delayMs": 3000, "drop":
+// true, "malformed": true, "oversizedBytes": 5000000}: another status, a
+// delay before the answer, a connection closed before the body, a body that
+// is not JSON, or a body of that many bytes. server.json is read anew for
+// every request, so a running server follows edits (and tests can switch
+// faults between requests).
+//
+// Each request is logged as one line "devserver: POST /path -> 200" (token
+// values never appear) and kept for tests. Threads: the server answers on
+// its own threads; the calls below are safe from any thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace devserver {
+
+struct SeenRequest {
+  std::string method;
+  std::string path;         // without the query
+  std::string query;        // decoded "link" of a proxy request, else ""
+  std::string body;
+  std::string contentType;  // of the request
+  std::string tokenName;    // the configured token it carried ("plimsaToken"), "" for none or a wrong one
+  int status = 0;           // the status answered; 0 for a dropped connection
+};
+
+class Server {
+ public:
+  explicit Server(std::string contentDir);
+  // Stops the server, cutting short any delayed answer.
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds 127.0.0.1:port (0 picks a free port) and serves on threads of its
+  // own. False, with error set, when the port cannot be bound or the content
+  // folder has no readable server.json.
+  bool Start(int port, std::string& error);
+  void Stop();
+  bool IsRunning() const;
+
+  int Port() const;
+  // "http://127.0.0.1:<port>/"
+  std::string BaseUrl() const;
+
+  // Requests answered so far, oldest first.
+  std::vector<SeenRequest> Requests() const;
+  // How many requests named this path ("/player/auth/v2").
+  int Count(std::string_view path) const;
+  void ClearRequests();
+
+  // Where the request lines go; standard output by default, an empty
+  // function silences them.
+  void SetLog(std::function<void(const std::string&)> log);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A PNG picture of width x height pixels in square cells of cell pixels,
+// coloured with colours ("#RRGGBB") in turn; the cross-promotion reads such
+// sprite sheets. Empty for sizes outside 1..4096.
+std::string MakePicture(int width, int height, int cell, const std::vector<std::string>& colours);
+
+}  // namespace devserver
