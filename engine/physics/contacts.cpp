@@ -29,9 +29,15 @@ enum EventType { ENTER, STAY, EXIT };
 
 // The engine's own parts never listen; skipping them keeps quiet piles cheap.
 bool IsPhysicsPart(const Component* c) {
-  const std::type_info& t = typeid(*c);
-  return t == typeid(Transform) || t == typeid(Rigidbody) || t == typeid(SphereCollider) ||
-         t == typeid(BoxCollider) || t == typeid(CapsuleCollider);
+  if (c == c->GetGameObject()->GetTransform()) return true;
+  const TypeInfo* type = c->GetTypeInfo();
+  if (!type) return false;
+  static const TypeInfo* const PARTS[] = {
+      TypeRegistry::Get().Find<Rigidbody>(), TypeRegistry::Get().Find<SphereCollider>(),
+      TypeRegistry::Get().Find<BoxCollider>(), TypeRegistry::Get().Find<CapsuleCollider>()};
+  for (const TypeInfo* part : PARTS)
+    if (type == part) return true;
+  return false;
 }
 
 bool HasListener(const GameObject* o) {
@@ -44,11 +50,13 @@ GameObject* BodyObject(const ColliderSlot& s) {
   return s.body ? s.body->rigidbody->GetGameObject() : nullptr;
 }
 
-bool Listens(const ColliderSlot& s) {
+bool Listens(ColliderSlot& s, uint64_t step) {
+  if (s.listenStep == step) return s.listens;
+  s.listenStep = step;
   GameObject* own = s.collider->GetGameObject();
-  if (HasListener(own)) return true;
   GameObject* body = BodyObject(s);
-  return body && body != own && HasListener(body);
+  s.listens = HasListener(own) || (body && body != own && HasListener(body));
+  return s.listens;
 }
 
 // The collider a manifold point belongs to on one side.
@@ -80,16 +88,42 @@ ContactTracker::ContactTracker() = default;
 ContactTracker::~ContactTracker() = default;
 
 void ContactTracker::Clear() {
-  pairs_.clear();
+  storage_.clear();
+  free_.clear();
   order_.clear();
   events_.clear();
 }
 
-void ContactTracker::Forget(const ColliderSlot* slot) {
+ContactPair* ContactTracker::Find(ColliderSlot* a, ColliderSlot* b, bool trigger) {
+  // Few pairs per collider: a short scan beats hashing.
+  for (ContactPair* p : a->pairs)
+    if (p->b == b && p->trigger == trigger) return p;
+  ContactPair* p;
+  if (free_.empty()) {
+    p = &storage_.emplace_back();
+  } else {
+    p = free_.back();
+    free_.pop_back();
+    *p = ContactPair{};
+  }
+  p->a = a;
+  p->b = b;
+  p->trigger = trigger;
+  a->pairs.push_back(p);
+  order_.push_back(p);
+  return p;
+}
+
+void ContactTracker::Release(ContactPair* pair) {
+  std::erase(pair->a->pairs, pair);
+  free_.push_back(pair);
+}
+
+void ContactTracker::Forget(ColliderSlot* slot) {
   bool any = false;
-  for (Pair*& p : order_) {
+  for (ContactPair*& p : order_) {
     if (p->a != slot && p->b != slot) continue;
-    pairs_.erase(p->key);
+    Release(p);
     p = nullptr;
     any = true;
   }
@@ -117,35 +151,24 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
     ColliderSlot* c1 = ColliderAt(*i1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
     const bool swap = c0->sequence > c1->sequence;
-    ColliderSlot* a = swap ? c1 : c0;
-    ColliderSlot* b = swap ? c0 : c1;
-    const uint64_t key = (a->sequence << 33) | (b->sequence << 1) | (trigger ? 1u : 0u);
-    auto [it, inserted] = pairs_.try_emplace(key);
-    Pair& pair = it->second;
-    if (inserted) {
-      pair.a = a;
-      pair.b = b;
-      pair.key = key;
-      pair.trigger = trigger;
-      order_.push_back(&pair);
-    }
-    if (pair.seen != step) {
-      pair.seen = step;
-      pair.manifold = m;
-      pair.aIsBody0 = !swap;
+    ContactPair* pair = Find(swap ? c1 : c0, swap ? c0 : c1, trigger);
+    if (pair->seen != step) {
+      pair->seen = step;
+      pair->manifold = m;
+      pair->aIsBody0 = !swap;
     }
   }
 
   events_.clear();
   bool ended = false;
-  for (Pair*& pair : order_) {
+  for (ContactPair*& pair : order_) {
     if (pair->seen == step) {
-      Collect(*pair, pair->fresh ? ENTER : STAY);
+      Collect(*pair, pair->fresh ? ENTER : STAY, step);
       pair->fresh = false;
       pair->manifold = nullptr;
     } else {
-      Collect(*pair, EXIT);
-      pairs_.erase(pair->key);
+      Collect(*pair, EXIT, step);
+      Release(pair);
       pair = nullptr;
       ended = true;
     }
@@ -154,8 +177,10 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
   if (!events_.empty()) Dispatch();
 }
 
-void ContactTracker::Collect(const Pair& pair, int type) {
-  if (!Listens(*pair.a) && !Listens(*pair.b)) return;
+void ContactTracker::Collect(const ContactPair& pair, int type, uint64_t step) {
+  // Both sides are asked, so each caches its answer for the step.
+  const bool a = Listens(*pair.a, step), b = Listens(*pair.b, step);
+  if (!a && !b) return;
   Event& e = events_.emplace_back();
   e.type = static_cast<EventType>(type);
   e.trigger = pair.trigger;

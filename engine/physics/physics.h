@@ -269,9 +269,13 @@ struct ContactPoint {
   Collider* otherCollider = nullptr;
 };
 
-// What a contact call tells one side about the other. Pointers are valid
-// during the call; they read null when the other side was destroyed at once
-// by an earlier handler of the same step.
+// What a contact call tells one side about the other; valid during the call.
+// Enter comes in the step the pair first touches, Stay in every later step
+// while it touches (sleeping bodies included), Exit in the first step it does
+// not. Within a step the calls follow the order in which pairs first touched;
+// each pair's first collider (the one enabled first) hears it first. A call
+// is skipped when an earlier handler of the step destroyed either collider
+// at once (DestroyImmediate).
 struct Collision {
   Collider* collider = nullptr;    // the other collider
   Rigidbody* rigidbody = nullptr;  // its body, or nullptr when it is static

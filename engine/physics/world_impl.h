@@ -7,8 +7,8 @@
 // collider, or a trigger collider (triggers always get their own object,
 // which follows its body when it has one).
 
+#include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -65,6 +65,17 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeState& state, const std::
 // The shape's centre in the collider object's frame, with the scale applied.
 Vector3 ScaledCenter(const Collider* collider, Vector3 scale);
 
+// A pair of colliders in contact (or overlapping, for triggers) across steps.
+struct ContactPair {
+  ColliderSlot* a = nullptr;  // the lower sequence
+  ColliderSlot* b = nullptr;
+  bool trigger = false;
+  bool fresh = true;
+  uint64_t seen = 0;  // the last step it touched in
+  const btPersistentManifold* manifold = nullptr;
+  bool aIsBody0 = true;  // side a is the manifold's body 0
+};
+
 struct ColliderSlot {
   // Part of a body's shape, a trigger that follows a body, or on its own.
   enum class Role { None, BodySolid, BodyTrigger, Static };
@@ -83,6 +94,9 @@ struct ColliderSlot {
   uint64_t transformVersion = 0;
   bool inWorld = false;
   bool wakeNeighbours = false;  // a static collider moved: wake bodies touching it
+  std::vector<ContactPair*> pairs;  // the pairs where this is side a
+  uint64_t listenStep = 0;          // whether its objects have listeners, as of that step
+  bool listens = false;
 };
 
 struct BodySettings {
@@ -143,27 +157,20 @@ class ContactTracker {
   // Walks the manifolds after a step and makes the calls of this step.
   void Update(btCollisionDispatcher& dispatcher, uint64_t step);
   // A collider left the world: its pairs end without calls.
-  void Forget(const ColliderSlot* slot);
+  void Forget(ColliderSlot* slot);
   void Clear();
 
   struct Event;
 
  private:
-  struct Pair {
-    ColliderSlot* a = nullptr;  // the lower sequence
-    ColliderSlot* b = nullptr;
-    uint64_t key = 0;
-    bool trigger = false;
-    bool fresh = true;
-    uint64_t seen = 0;
-    const btPersistentManifold* manifold = nullptr;
-    bool aIsBody0 = true;  // side a is the manifold's body 0
-  };
-  void Collect(const Pair& pair, int type);
+  ContactPair* Find(ColliderSlot* a, ColliderSlot* b, bool trigger);
+  void Release(ContactPair* pair);
+  void Collect(const ContactPair& pair, int type, uint64_t step);
   void Dispatch();
 
-  std::unordered_map<uint64_t, Pair> pairs_;
-  std::vector<Pair*> order_;  // in order of first contact
+  std::deque<ContactPair> storage_;
+  std::vector<ContactPair*> free_;
+  std::vector<ContactPair*> order_;  // in order of first contact
   std::vector<Event> events_;
 };
 
