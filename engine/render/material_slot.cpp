@@ -102,6 +102,8 @@ Json FieldCodec<MaterialSlot>::Write(const MaterialSlot& slot, WriteContext& ctx
   if (slot.Shared()) j[FROM] = WriteShared(slot.Shared(), ctx);
   if (type)
     for (const FieldInfo& f : type->fields) j[f.name] = f.write(own, ctx);
+  // Whole floats, not "#RRGGBB": a copy of a tweened colour must be the same colour.
+  j["_Color"] = Json::array({own->color.r, own->color.g, own->color.b, own->color.a});
   return j;
 }
 

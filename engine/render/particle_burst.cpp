@@ -102,7 +102,8 @@ void ParticleBurst::Clear() {
 
 void ParticleBurst::OnEnable() {
   Renderer::OnEnable();
-  if (playOnAwake) pendingPlay_ = true;
+  // Decided at the first Update, so fields set right after AddComponent count.
+  pendingPlay_ = true;
 }
 
 void ParticleBurst::Update() {
@@ -119,8 +120,9 @@ void ParticleBurst::Update() {
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
   // New bursts start after the step, so they are first drawn where they are born.
-  if (pendingPlay_) {
-    pendingPlay_ = false;
+  const bool autoPlay = pendingPlay_ && playOnAwake;
+  pendingPlay_ = false;
+  if (autoPlay) {
     Play();
   } else if (repeating_) {
     sinceBurst_ += dt;

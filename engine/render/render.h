@@ -263,7 +263,7 @@ std::span<const std::pair<ParticleShape, const char*>> EnumNames(ParticleShape);
 // time (a moving emitter leaves them behind). Particles start at the object
 // and fly within `spread` degrees of its up direction. Every random choice
 // goes through engine::Random, so a seeded run repeats exactly. Play() adds a
-// new burst; playOnAwake bursts whenever the object becomes enabled.
+// new burst; playOnAwake bursts at the first Update after the component is enabled.
 // Content: {"type": "ParticleBurst", "shape": "Confetti", "burstCount": 80,
 //   "colors": ["#E84A3C", "#F6C445"], "speedRange": [4, 8], ...}
 class ParticleBurst : public Renderer {
@@ -356,6 +356,8 @@ class RenderSystem : public System {
  public:
   // The running world's render system (made on first use).
   static RenderSystem& Current();
+  RenderSystem() = default;
+  ~RenderSystem() override;  // releases its textures on the device, if it still has one
 
   // Before the input system, so pointer rays use this frame's view size.
   int Priority() const override { return -2000; }

@@ -41,6 +41,8 @@ bool CoversWholeView(const Rect& r) { return r.x == 0.0f && r.y == 0.0f && r.wid
 
 RenderSystem& RenderSystem::Current() { return World::Current().GetSystem<RenderSystem>(); }
 
+RenderSystem::~RenderSystem() { ReleaseDeviceResources(); }
+
 void RenderSystem::SetDevice(gfx::Device* device) {
   if (device == device_) return;
   ReleaseDeviceResources();
