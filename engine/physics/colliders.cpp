@@ -36,7 +36,7 @@ void Collider::OnDisable() {
 Rigidbody* Collider::GetAttachedRigidbody() const {
   for (const Transform* t = GetTransform(); t; t = t->GetParent())
     for (const auto& c : t->GetGameObject()->GetComponentList())
-      if (typeid(*c) == typeid(Rigidbody) && physics::Access::Slot(static_cast<const Rigidbody*>(c.get())))
+      if (physics::IsRigidbody(c.get()) && physics::Access::Slot(static_cast<const Rigidbody*>(c.get())))
         return static_cast<Rigidbody*>(c.get());
   return nullptr;
 }

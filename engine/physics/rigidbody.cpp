@@ -66,6 +66,13 @@ btVector3 ClampLength(btVector3 v, float limit) {
 std::span<const std::pair<RigidbodyConstraints, const char*>> EnumNames(RigidbodyConstraints) { return CONSTRAINT_NAMES; }
 std::span<const std::pair<CollisionDetectionMode, const char*>> EnumNames(CollisionDetectionMode) { return DETECTION_NAMES; }
 
+namespace physics {
+bool IsRigidbody(const Component* c) {
+  static const TypeInfo* const RIGIDBODY = TypeRegistry::Get().Find<Rigidbody>();
+  return c->GetTypeInfo() == RIGIDBODY;
+}
+}  // namespace physics
+
 void Rigidbody::OnEnable() { physics::CurrentWorld().AddBody(this); }
 
 void Rigidbody::OnDisable() {

@@ -23,12 +23,19 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform PoseOf(const Transform* t) { return btTransform(ToBt(t->GetRotation()), ToBt(t->GetPosition())); }
+// Where a collider's shape sits in the world: its object's rotation, at its centre.
+inline btTransform ShapePose(const Collider* c) {
+  const Transform* t = c->GetTransform();
+  return btTransform(ToBt(t->GetRotation()), ToBt(t->TransformPoint(c->center)));
+}
+// An exact type test by the registry's record, cheaper than typeid on hot paths.
+bool IsRigidbody(const Component* c);
 
-// Above this a body is kinematic-like in the solver's eyes: no depenetration cap.
+// A depenetration cap at or above this is no cap (the field's default is 1e32).
 constexpr float NO_DEPENETRATION_CAP = 1e30f;
-// Contacts closer than this count as touching (Bullet keeps points a little
-// apart from the surfaces; without the margin a resting body would flicker
-// between touching and not).
+// Solid contacts closer than this count as touching: a resting body's contact
+// distance hovers around zero, and without the margin it would flicker
+// between touching and not.
 constexpr float CONTACT_OFFSET = 0.01f;
 
 struct ObjectInfo {
@@ -57,13 +64,12 @@ void InstallMaterialCombiners();
 
 struct ShapeState {
   ShapeDesc desc;
-  Vector3 scale{1, 1, 1};
+  Vector3 scale{1, 1, 1};  // the object's world scale
   bool operator==(const ShapeState& o) const;
 };
-// A Bullet shape for a collider's description at a world scale.
+// A Bullet shape for a collider's description at a world scale; bad
+// dimensions are repaired with one log line naming `owner`.
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeState& state, const std::string& owner);
-// The shape's centre in the collider object's frame, with the scale applied.
-Vector3 ScaledCenter(const Collider* collider, Vector3 scale);
 
 // A pair of colliders in contact (or overlapping, for triggers) across steps.
 struct ContactPair {
@@ -123,7 +129,7 @@ struct BodySlot {
   bool movePending = false, rotatePending = false;
   Vector3 movePosition{0, 0, 0};
   Quaternion moveRotation{1, 0, 0, 0};
-  bool sweptThisStep = false;  // a kinematic move: write the pose back
+  bool sweptThisStep = false;  // moved by MovePosition or MoveRotation: write the pose back
   btVector3 velocityBefore{0, 0, 0};
   bool activeBefore = false;
   btVector3 linearFactor{1, 1, 1};
@@ -183,7 +189,6 @@ class PhysicsWorld::Impl {
   using BodySlot = physics::BodySlot;
   using ColliderSlot = physics::ColliderSlot;
 
- public:
   Impl();
   ~Impl();
   Impl(const Impl&) = delete;
@@ -244,7 +249,7 @@ class PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // in order of enabling
   uint64_t nextSequence_ = 1;
   uint64_t stepCount_ = 0;
-  bool attachmentsDirty_ = false;  // a body or collider came or went
+  bool attachmentsDirty_ = false;  // a body came or went: colliders may belong elsewhere
   bool queriesStale_ = true;       // bounding boxes lag behind the last step
   bool wakePending_ = false;
 };

@@ -1,6 +1,6 @@
-// Keeping Bullet in line with the components: records for enabled bodies and
-// colliders, the role of each collider (part of a body's shape, a trigger
-// following a body, or static), shapes, fields, layers and moved transforms.
+// Keeping Bullet in line with the bodies: building each body from its
+// colliders, its fields, layer and moved transform, and the sync pass over
+// everything before a step or a query.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@ using physics::BodySlot;
 using physics::ColliderSlot;
 using physics::ObjectInfo;
 using physics::PoseOf;
+using physics::ShapePose;
 using physics::ToBt;
 
 namespace {
@@ -23,17 +24,6 @@ namespace {
 constexpr float LINEAR_SLEEP = 0.1f;
 constexpr float ANGULAR_SLEEP = 0.3f;
 constexpr float MIN_MASS = 1e-7f;
-
-btTransform ShapePose(const Collider* c) {
-  const Transform* t = c->GetTransform();
-  return btTransform(ToBt(t->GetRotation()), ToBt(t->TransformPoint(c->center)));
-}
-
-bool Near(const btTransform& a, const btTransform& b) {
-  constexpr btScalar EPS = 1e-5f;
-  if ((a.getOrigin() - b.getOrigin()).length2() > EPS * EPS) return false;
-  return std::fabs(a.getRotation().dot(b.getRotation())) > 1 - EPS * EPS;
-}
 
 physics::BodySettings SettingsOf(const Rigidbody& rb) {
   physics::BodySettings s;
@@ -44,14 +34,6 @@ physics::BodySettings SettingsOf(const Rigidbody& rb) {
   s.collisionDetection = rb.collisionDetection;
   return s;
 }
-
-void InsertBySequence(std::vector<ColliderSlot*>& list, ColliderSlot* c) {
-  auto at = std::lower_bound(list.begin(), list.end(), c,
-                             [](const ColliderSlot* a, const ColliderSlot* b) { return a->sequence < b->sequence; });
-  list.insert(at, c);
-}
-
-void Erase(std::vector<ColliderSlot*>& list, const ColliderSlot* c) { std::erase(list, c); }
 
 }  // namespace
 
@@ -89,33 +71,6 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* rb) {
   attachmentsDirty_ = true;
 }
 
-void PhysicsWorld::Impl::AddCollider(Collider* c) {
-  if (Access::Slot(c)) return;
-  auto slot = std::make_unique<ColliderSlot>();
-  slot->collider = c;
-  slot->sequence = nextSequence_++;
-  slot->info.collider = slot.get();
-  Access::Slot(c) = slot.get();
-  colliders_.push_back(std::move(slot));
-}
-
-void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
-  ColliderSlot* s = Access::Slot(c);
-  if (!s) return;
-  contacts_.Forget(s);
-  Leave(*s);
-  Access::Slot(c) = nullptr;
-  std::erase_if(colliders_, [s](const auto& p) { return p.get() == s; });
-}
-
-BodySlot* PhysicsWorld::Impl::ResolveBody(const Collider* c) const {
-  for (const Transform* t = c->GetTransform(); t; t = t->GetParent())
-    for (const auto& comp : t->GetGameObject()->GetComponentList())
-      if (typeid(*comp) == typeid(Rigidbody))
-        if (BodySlot* b = Access::Slot(static_cast<const Rigidbody*>(comp.get()))) return b;
-  return nullptr;
-}
-
 // ---- Bullet membership ------------------------------------------------------------
 
 void PhysicsWorld::Impl::AddToWorld(BodySlot& b) {
@@ -129,165 +84,6 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& b) {
   if (!b.inWorld) return;
   world_.removeRigidBody(b.body.get());
   b.inWorld = false;
-}
-
-void PhysicsWorld::Impl::AddToWorld(ColliderSlot& c) {
-  if (c.inWorld || !c.object) return;
-  world_.addCollisionObject(c.object.get(), 1, -1);
-  c.inWorld = true;
-}
-
-void PhysicsWorld::Impl::RemoveFromWorld(ColliderSlot& c) {
-  if (!c.inWorld) return;
-  world_.removeCollisionObject(c.object.get());
-  c.inWorld = false;
-}
-
-// ---- collider roles -----------------------------------------------------------
-
-void PhysicsWorld::Impl::Leave(ColliderSlot& c) {
-  switch (c.role) {
-    case ColliderSlot::Role::None: break;
-    case ColliderSlot::Role::BodySolid:
-      // The body's shape points at this collider's: out of the world until rebuilt.
-      RemoveFromWorld(*c.body);
-      c.body->shapeDirty = true;
-      Erase(c.body->solids, &c);
-      break;
-    case ColliderSlot::Role::BodyTrigger:
-      Erase(c.body->triggers, &c);
-      [[fallthrough]];
-    case ColliderSlot::Role::Static:
-      RemoveFromWorld(c);
-      c.object.reset();
-      break;
-  }
-  c.role = ColliderSlot::Role::None;
-  c.body = nullptr;
-}
-
-void PhysicsWorld::Impl::Enter(ColliderSlot& c, BodySlot* body, bool trigger) {
-  c.body = body;
-  c.trigger = trigger;
-  if (body && !trigger) {
-    c.role = ColliderSlot::Role::BodySolid;
-    InsertBySequence(body->solids, &c);
-    RemoveFromWorld(*body);
-    body->shapeDirty = true;
-    return;
-  }
-  c.role = body ? ColliderSlot::Role::BodyTrigger : ColliderSlot::Role::Static;
-  if (body) {
-    InsertBySequence(body->triggers, &c);
-    c.offset = PoseOf(body->rigidbody->GetTransform()).inverse() * ShapePose(c.collider);
-  }
-  c.object = std::make_unique<btCollisionObject>();
-  btCollisionObject& o = *c.object;
-  o.setCollisionShape(c.shape.get());
-  o.setUserPointer(&c.info);
-  o.setWorldTransform(ShapePose(c.collider));
-  physics::ApplyMaterial(o, c.material);
-  c.info.collider = &c;
-  c.info.body = body;
-  c.info.layer = c.layer;
-  c.info.dynamic = false;
-  if (body) {
-    c.info.kind = ObjectInfo::Kind::AttachedTrigger;
-    o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    o.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    c.info.kind = trigger ? ObjectInfo::Kind::StaticTrigger : ObjectInfo::Kind::StaticSolid;
-    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                        (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    // Static objects sleep: no bounding box updates, no static-static tests.
-    o.forceActivationState(ISLAND_SLEEPING);
-    c.wakeNeighbours = wakePending_ = true;
-  }
-  AddToWorld(c);
-}
-
-void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
-  Collider* col = c.collider;
-  const Transform* t = col->GetTransform();
-  const uint64_t version = t->GetVersion();
-  const bool fresh = c.role == ColliderSlot::Role::None;
-  const bool moved = fresh || version != c.transformVersion;
-  c.transformVersion = version;
-
-  BodySlot* body = (moved || resolveAll) ? ResolveBody(col) : c.body;
-  const bool trigger = col->isTrigger;
-  physics::ShapeState state{Access::Describe(col), moved ? t->GetLossyScale() : c.shapeState.scale};
-  const bool shapeChanged = !c.shape || !(state == c.shapeState);
-  const int layer = col->GetGameObject()->GetLayer();
-  const physics::MaterialValues material = physics::MaterialOf(col);
-
-  if (fresh || body != c.body || trigger != c.trigger) {
-    Leave(c);
-    if (shapeChanged) {
-      c.shapeState = state;
-      c.shape = physics::MakeShape(state, col->GetGameObject()->GetName());
-    }
-    c.material = material;
-    c.layer = layer;
-    Enter(c, body, trigger);
-    return;
-  }
-
-  if (shapeChanged) {
-    if (c.role == ColliderSlot::Role::BodySolid) {
-      RemoveFromWorld(*c.body);
-      c.body->shapeDirty = true;
-    } else {
-      RemoveFromWorld(c);
-    }
-    c.shapeState = state;
-    c.shape = physics::MakeShape(state, col->GetGameObject()->GetName());
-    if (c.object) {
-      c.object->setCollisionShape(c.shape.get());
-      AddToWorld(c);
-    }
-  }
-
-  if (!(material == c.material)) {
-    c.material = material;
-    if (c.object) physics::ApplyMaterial(*c.object, material);
-    else if (c.role == ColliderSlot::Role::BodySolid && c.body->solids.front() == &c && c.body->body)
-      physics::ApplyMaterial(*c.body->body, material);
-  }
-
-  if (layer != c.layer) {
-    c.layer = layer;
-    if (c.object) {
-      // Re-adding re-runs the pair filter for everything it overlaps.
-      c.info.layer = layer;
-      RemoveFromWorld(c);
-      AddToWorld(c);
-    }
-  }
-
-  if (!moved) return;
-  switch (c.role) {
-    case ColliderSlot::Role::Static:
-      c.object->setWorldTransform(ShapePose(col));
-      if (c.inWorld) world_.updateSingleAabb(c.object.get());
-      c.wakeNeighbours = wakePending_ = true;
-      break;
-    case ColliderSlot::Role::BodyTrigger:
-      c.offset = PoseOf(c.body->rigidbody->GetTransform()).inverse() * ShapePose(col);
-      break;
-    case ColliderSlot::Role::BodySolid: {
-      BodySlot& b = *c.body;
-      if (!b.compound || b.shapeDirty) break;
-      const btTransform rel = PoseOf(b.rigidbody->GetTransform()).inverse() * ShapePose(col);
-      const auto index = std::find(b.solids.begin(), b.solids.end(), &c) - b.solids.begin();
-      if (index < b.compound->getNumChildShapes() && !Near(rel, b.compound->getChildTransform(int(index)))) {
-        RemoveFromWorld(b);
-        b.shapeDirty = true;
-      }
-      break;
-    }
-    case ColliderSlot::Role::None: break;
-  }
 }
 
 // ---- bodies -----------------------------------------------------------------------
