@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "tests/src/localization/localization_test_env.h"
+
+namespace {
+
+using l10n_test::LocalizationTest;
+using l10n_test::STEP;
+
+class WorldLabels : public LocalizationTest {
+ protected:
+  void SetUp() override {
+    WriteLanguage("EN", "UI_NEXT|Next\nUI_BLANK|   \nQUESTION|{0} + {1} = ?\n");
+    WriteLanguage("FR", "UI_NEXT|Suivant\nUI_BLANK|\nQUESTION|{1} plus {0} ?\n");
+    WriteLanguage("JP", "UI_NEXT|\xE6\xAC\xA1\xE3\x81\xB8\n");
+    manager_ = MakeManager();
+    ASSERT_TRUE(LoadAndWait(*manager_, "EN"));
+  }
+
+  // A text object with a label component wired to its own text.
+  template <class Label>
+  Label* MakeLabel(const std::string& key, const std::string& shown = "placeholder") {
+    engine::GameObject* object = engine::GameObject::Create("Label " + key);
+    auto* text = object->AddComponent<engine::TextMesh>();
+    text->text = shown;
+    auto* label = object->AddComponent<Label>();
+    label->String_ID = key;
+    label->UpdateText = text;
+    label->UpdateLocalization();
+    return label;
+  }
+
+  // What a language change does: load, then the hub's notification.
+  void ChangeLanguage(const std::string& code) {
+    ASSERT_TRUE(manager_->LoadLanguage(code, false, [this] { hub_->DispatchLanguageChanged(); }));
+    world_->Step(STEP);
+  }
+
+  static const std::string& Shown(engine::Component* label) {
+    return label->GetComponent<engine::TextMesh>()->text;
+  }
+
+  Localization* manager_ = nullptr;
+};
+
+TEST_F(WorldLabels, ShowTheirKeyTextAndFollowLanguageChanges) {
+  auto* label = MakeLabel<AutoLoadLocalization>("UI_NEXT");
+  EXPECT_EQ(Shown(label), "Next");
+  world_->Step(STEP);  // first frame: subscribed
+  ChangeLanguage("FR");
+  EXPECT_EQ(Shown(label), "Suivant");
+  ChangeLanguage("JP");
+  EXPECT_EQ(Shown(label), "\xE6\xAC\xA1\xE3\x81\xB8");
+}
+
+TEST_F(WorldLabels, RefreshWhenEnabledAgain) {
+  auto* label = MakeLabel<AutoLoadLocalization>("UI_NEXT");
+  label->GetGameObject()->SetActive(false);
+  ASSERT_TRUE(LoadAndWait(*manager_, "FR"));  // no notification reaches it
+  label->GetGameObject()->SetActive(true);
+  EXPECT_EQ(Shown(label), "Suivant");
+}
+
+TEST_F(WorldLabels, KeepWhatTheyShowWhenTheTextIsBlank) {
+  auto* label = MakeLabel<AutoLoadLocalization>("UI_BLANK", "kept");
+  EXPECT_EQ(Shown(label), "kept");
+  auto* missing = MakeLabel<AutoLoadLocalization>("UI_NOT_TRANSLATED");
+  EXPECT_EQ(Shown(missing), "UI_NOT_TRANSLATED");  // a missing key shows the key
+}
+
+TEST_F(WorldLabels, WithoutAWiredTextTakeTheirOwnAndSaySo) {
+  engine::GameObject* object = engine::GameObject::Create("Title");
+  auto* text = object->AddComponent<engine::TextMesh>();
+  auto* label = object->AddComponent<AutoLoadLocalization>();  // OnEnable: nothing wired, no key yet
+  label->String_ID = "UI_NEXT";
+  label->UpdateLocalization();
+  EXPECT_EQ(text->text, "Next");
+  EXPECT_TRUE(log_.Contains("[Plimsa]Missing update text for object: Title"));
+
+  engine::GameObject* bare = engine::GameObject::Create("Bare");
+  auto* orphan = bare->AddComponent<AutoLoadLocalization>();
+  orphan->String_ID = "UI_NEXT";
+  orphan->UpdateLocalization();  // no text anywhere: nothing happens
+  EXPECT_EQ(orphan->UpdateText.Get(), nullptr);
+}
+
+TEST_F(WorldLabels, CalculatorQuestionsFormatResultAndSteps) {
+  auto* label = MakeLabel<CalculatorQuestionLocalization>("QUESTION");
+  EXPECT_EQ(Shown(label), "1 + 2 = ?");  // the defaults
+  label->result = 12.5f;
+  label->steps = 3.0f;
+  world_->Step(STEP);
+  ChangeLanguage("FR");
+  EXPECT_EQ(Shown(label), "3 plus 12.5 ?");
+}
+
+TEST_F(WorldLabels, LeaveTheHubWhenDestroyed) {
+  const int before = hub_->LanguageChangedSubscriberCount();
+  auto* label = MakeLabel<AutoLoadLocalization>("UI_NEXT");
+  auto* font = label->GetGameObject()->AddComponent<AutoLoadFont>();
+  world_->Step(STEP);
+  EXPECT_EQ(hub_->LanguageChangedSubscriberCount(), before + 2);
+  (void)font;
+  engine::Destroy(label->GetGameObject());
+  world_->Step(STEP);
+  EXPECT_EQ(hub_->LanguageChangedSubscriberCount(), before);
+  ChangeLanguage("FR");  // nothing left to call
+}
+
+TEST_F(WorldLabels, FontsFollowTheLanguage) {
+  engine::GameObject* object = engine::GameObject::Create("Title");
+  auto* text = object->AddComponent<engine::TextMesh>();
+  auto* plain = object->AddComponent<AutoLoadFont>();
+  engine::GameObject* outlined = engine::GameObject::Create("Outlined");
+  auto* outlinedText = outlined->AddComponent<engine::TextMesh>();
+  auto* outline = outlined->AddComponent<AutoLoadFont>();
+  outline->IsOutlineText = true;
+  outline->UpdateText = outlinedText;
+  world_->Step(STEP);
+
+  ChangeLanguage("JP");
+  EXPECT_EQ(text->font, "NotoSansCJK-Regular.ttc");
+  EXPECT_EQ(text->fontIndex, 0);
+  LanguageInfo* jp = manager_->CurrentLanguageInfo();
+  EXPECT_EQ(plain->AppliedMaterial(), jp->RegularMaterial.Get());
+  EXPECT_EQ(outline->AppliedMaterial(), jp->OutlineMaterial.Get());
+  EXPECT_EQ(outlinedText->fontIndex, 0);
+
+  ChangeLanguage("KO");
+  EXPECT_EQ(text->fontIndex, 1);
+
+  ChangeLanguage("EN");
+  EXPECT_EQ(text->font, "DejaVuSans.ttf");
+  EXPECT_EQ(text->fontIndex, 0);
+  EXPECT_EQ(outline->AppliedMaterial(), manager_->CurrentLanguageInfo()->OutlineMaterial.Get());
+  EXPECT_GT(outline->AppliedMaterial()->outlineWidth, 0.0f);
+}
+
+TEST_F(WorldLabels, FontsWaitForAManagerAndALanguage) {
+  engine::DestroyImmediate(manager_->GetGameObject());
+  engine::GameObject* object = engine::GameObject::Create("Title");
+  auto* text = object->AddComponent<engine::TextMesh>();
+  text->font = "Custom.ttf";
+  object->AddComponent<AutoLoadFont>();
+  EXPECT_EQ(text->font, "Custom.ttf");
+
+  auto* fresh = engine::GameObject::Create("Fresh")->AddComponent<Localization>();  // no language yet
+  ASSERT_EQ(Localization::Instance(), fresh);
+  object->GetComponent<AutoLoadFont>()->UpdateFont();
+  EXPECT_EQ(text->font, "Custom.ttf");
+}
+
+}  // namespace
