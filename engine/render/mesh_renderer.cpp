@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/render/render.h"
 
 namespace engine {
@@ -32,6 +34,20 @@ gfx::PrimitiveShape ToShape(PrimitiveType type) {
   return gfx::PrimitiveShape::Cube;  // a number out of range in content
 }
 
+float BoundingRadius(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Cube: return 0.8661f;     // half the cube's diagonal
+    case PrimitiveType::Sphere: return 0.5f;
+    case PrimitiveType::Cylinder: return 1.1181f; // height 2, diameter 1
+    case PrimitiveType::Capsule: return 1.0f;
+    case PrimitiveType::Torus: return 0.5f;
+    case PrimitiveType::Cone: return 0.7072f;     // height 1, base diameter 1, centred
+    case PrimitiveType::Plane: return 7.0711f;    // 10 x 10
+    case PrimitiveType::Quad: return 0.7072f;
+  }
+  return 7.0711f;
+}
+
 Material* MeshRenderer::GetSharedMaterial() const { return materials.empty() ? nullptr : materials.front().Get(); }
 
 void MeshRenderer::SetSharedMaterial(Material* material) {
@@ -58,7 +74,16 @@ void MeshRenderer::Draw(RenderContext& context) {
     if (!filter) return;  // nothing to draw yet
     filter_ = filter;
   }
-  context.DrawMesh(context.Primitive(filter->mesh), GetTransform()->GetLocalToWorldMatrix(),
+  const Matrix4& world = GetTransform()->GetLocalToWorldMatrix();
+  const Vector3 centre(world[3]);
+  const float scale = std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
+                                glm::length(Vector3(world[2]))});
+  const float radius = BoundingRadius(filter->mesh) * scale;
+  if (!context.IsVisible(centre, radius)) {
+    context.CountCulled();
+    return;
+  }
+  context.DrawMesh(context.Primitive(filter->mesh, context.ScreenDiameter(centre, radius)), world,
                    context.Resolve(GetSharedMaterial()));
 }
 

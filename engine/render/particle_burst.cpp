@@ -134,7 +134,6 @@ void ParticleBurst::Update() {
 void ParticleBurst::Draw(RenderContext& context) {
   if (particles_.empty()) return;
   const gfx::MeshHandle cube = context.Primitive(PrimitiveType::Cube);
-  const gfx::MeshHandle sphere = context.Primitive(PrimitiveType::Sphere);
   const gfx::MeshHandle quad = context.Primitive(PrimitiveType::Quad);
   gfx::TextureHandle glow;
   if (shape == ParticleShape::Sparkle) glow = context.GeneratedTexture("ParticleBurst.Sparkle", SparkleImage);
@@ -159,7 +158,7 @@ void ParticleBurst::Draw(RenderContext& context) {
         material.shader = gfx::ShaderKind::LitTransparent;
         material.color.w *= std::pow(1.0f - life, 1.5f);
         material.glossiness = 0.1f;
-        mesh = sphere;
+        mesh = context.Primitive(PrimitiveType::Sphere, context.ScreenDiameter(p.position, 0.5f * p.size * swell));
         break;
       }
       case ParticleShape::Sparkle: {

@@ -141,6 +141,8 @@ class Renderer : public Component {
 enum class PrimitiveType { Cube, Sphere, Cylinder, Capsule, Torus, Cone, Plane, Quad };
 std::span<const std::pair<PrimitiveType, const char*>> EnumNames(PrimitiveType);
 gfx::PrimitiveShape ToShape(PrimitiveType type);
+// The radius of the sphere around a built-in shape, before any scale.
+float BoundingRadius(PrimitiveType type);
 
 // Which built-in shape a MeshRenderer draws (sizes in gfx.h: unit cube,
 // diameter-1 sphere, 10 x 10 plane facing up, 1 x 1 quad facing -z, ...).
@@ -321,12 +323,23 @@ class RenderContext {
   Quaternion cameraRotation;
   int viewHeight;  // pixels of the view
 
-  RenderContext(RenderSystem& system, gfx::Device& device, const Camera& camera, int viewHeight);
+  RenderContext(RenderSystem& system, gfx::Device& device, const Camera& camera, const Matrix4& viewProjection,
+                int viewHeight);
 
   // The device form of a material; its texture is loaded on first use (a
   // texture that cannot be read draws white, said once). Null draws Default().
   gfx::Material Resolve(const Material* material);
-  gfx::MeshHandle Primitive(PrimitiveType type);
+  // A built-in shape with the detail its size on screen needs: round shapes
+  // drawn small (screenPixels is the diameter) get fewer segments, keeping
+  // the silhouette within about a pixel and a half of the full mesh. The
+  // default is full detail.
+  gfx::MeshHandle Primitive(PrimitiveType type, float screenPixels = 1e9f);
+  // Whether a world-space sphere reaches into this camera's view (six plane tests).
+  bool IsVisible(Vector3 centre, float radius) const;
+  // The diameter in pixels of a world-space sphere, measured at its side
+  // nearest the camera; very large when the camera is inside or behind it.
+  float ScreenDiameter(Vector3 centre, float radius) const;
+  void CountCulled();  // a renderer left something out because IsVisible said so
   // A texture by resource path, loaded once per device; null when missing.
   gfx::TextureHandle Texture(const std::string& path, gfx::TextureWrap wrap = gfx::TextureWrap::Repeat);
   // A texture made in code (a particle's glow), made once per device by `make`.
@@ -339,6 +352,7 @@ class RenderContext {
 
  private:
   RenderSystem& system_;
+  Vector4 planes_[6];  // the view's sides, normals inward, unit length
 };
 
 // Draws the world once per frame in the Render phase:
@@ -380,6 +394,7 @@ class RenderSystem : public System {
   struct Stats {
     int cameras = 0;
     int renderersDrawn = 0;  // Draw calls on renderers, summed over cameras
+    int meshesCulled = 0;    // mesh renderers outside a camera's view, not sent to the device
   };
   const Stats& LastStats() const { return stats_; }
 
@@ -400,6 +415,9 @@ class RenderSystem : public System {
   void Remove(Light* light);
   gfx::TextureHandle TextureFor(const std::string& path, gfx::TextureWrap wrap);
   gfx::TextureHandle GeneratedTexture(const std::string& key, const std::function<gfx::Image()>& make);
+  // A built-in shape at a level of detail: 0 full, 1 half the segments, 2 about a third.
+  gfx::MeshHandle PrimitiveAt(PrimitiveType type, int level);
+  void CountCulled() { ++stats_.meshesCulled; }
   // Logs a warning line the first time it is given; repeats are dropped.
   void WarnOnce(const std::string& line);
 
@@ -420,6 +438,7 @@ class RenderSystem : public System {
   Stats stats_;
   std::unordered_map<std::string, gfx::TextureHandle> textures_;  // key: wrap + path
   std::unordered_map<std::string, gfx::FontFace> fonts_;
+  gfx::MeshHandle detail_[8][2] = {};  // levels 1 and 2 of each shape, made on first use
   std::unique_ptr<gfx::FontLibrary> ownFonts_;
   std::unordered_set<std::string> warned_;
   std::vector<Renderer*> scratch_;

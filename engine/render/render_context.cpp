@@ -17,13 +17,28 @@ gfx::ShaderKind ToShaderKind(MaterialShader shader) {
 
 }  // namespace
 
-RenderContext::RenderContext(RenderSystem& system, gfx::Device& target, const Camera& drawn, int viewPixelsHigh)
+RenderContext::RenderContext(RenderSystem& system, gfx::Device& target, const Camera& drawn,
+                             const Matrix4& viewProjection, int viewPixelsHigh)
     : device(target),
       camera(drawn),
       cameraPosition(drawn.GetTransform()->GetPosition()),
       cameraRotation(drawn.GetTransform()->GetRotation()),
       viewHeight(viewPixelsHigh),
-      system_(system) {}
+      system_(system) {
+  // The clip volume's sides as planes in world space (rows of the matrix added and subtracted).
+  const Matrix4 t = glm::transpose(viewProjection);
+  const Vector4 sides[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (int i = 0; i < 6; ++i) {
+    const float length = glm::length(Vector3(sides[i]));
+    planes_[i] = length > 0.0f ? sides[i] / length : Vector4(0, 0, 0, 1);
+  }
+}
+
+bool RenderContext::IsVisible(Vector3 centre, float radius) const {
+  for (const Vector4& plane : planes_)
+    if (glm::dot(Vector3(plane), centre) + plane.w < -radius) return false;
+  return true;
+}
 
 gfx::Material RenderContext::Resolve(const Material* material) {
   const Material& m = material ? *material : Material::Default();
@@ -36,7 +51,13 @@ gfx::Material RenderContext::Resolve(const Material* material) {
   return out;
 }
 
-gfx::MeshHandle RenderContext::Primitive(PrimitiveType type) { return device.PrimitiveMesh(ToShape(type)); }
+gfx::MeshHandle RenderContext::Primitive(PrimitiveType type, float screenPixels) {
+  // Diameters below which half and a third of the segments keep the outline within ~1.5 pixels.
+  constexpr float HALF_DETAIL_BELOW = 160.0f;
+  constexpr float THIRD_DETAIL_BELOW = 48.0f;
+  const int level = screenPixels < THIRD_DETAIL_BELOW ? 2 : screenPixels < HALF_DETAIL_BELOW ? 1 : 0;
+  return system_.PrimitiveAt(type, level);
+}
 
 gfx::TextureHandle RenderContext::Texture(const std::string& path, gfx::TextureWrap wrap) {
   return system_.TextureFor(path, wrap);
@@ -56,6 +77,16 @@ float RenderContext::PixelsPerUnitAt(Vector3 point) const {
   const float halfFov = 0.5f * camera.fieldOfView * math::DEG2RAD;
   return height / (2.0f * along * std::tan(halfFov));
 }
+
+float RenderContext::ScreenDiameter(Vector3 centre, float radius) const {
+  constexpr float HUGE_PIXELS = 1e9f;
+  const Vector3 forward = cameraRotation * Vector3(0.0f, 0.0f, 1.0f);
+  if (!camera.orthographic && glm::dot(centre - cameraPosition, forward) <= radius) return HUGE_PIXELS;
+  const float ppu = PixelsPerUnitAt(centre - forward * radius);
+  return ppu > 0.0f ? 2.0f * radius * ppu : HUGE_PIXELS;
+}
+
+void RenderContext::CountCulled() { system_.CountCulled(); }
 
 void RenderContext::DrawMesh(gfx::MeshHandle mesh, const Matrix4& world, const gfx::Material& material) {
   device.DrawMesh(mesh, world, material);

@@ -51,10 +51,38 @@ void RenderSystem::SetDevice(gfx::Device* device) {
 }
 
 void RenderSystem::ReleaseDeviceResources() {
-  if (device_)
+  if (device_) {
     for (auto& [key, handle] : textures_)
       if (handle) device_->ReleaseTexture(handle);
+    for (auto& levels : detail_)
+      for (gfx::MeshHandle mesh : levels)
+        if (mesh) device_->ReleaseMesh(mesh);
+  }
   textures_.clear();
+  for (auto& levels : detail_) levels[0] = levels[1] = {};
+}
+
+gfx::MeshHandle RenderSystem::PrimitiveAt(PrimitiveType type, int level) {
+  if (!device_) return {};
+  const gfx::PrimitiveShape shape = ToShape(type);
+  const int index = static_cast<int>(shape);
+  const bool round = shape != gfx::PrimitiveShape::Cube && shape != gfx::PrimitiveShape::Plane &&
+                     shape != gfx::PrimitiveShape::Quad;
+  if (level <= 0 || !round || index < 0 || index >= 8) return device_->PrimitiveMesh(shape);
+  gfx::MeshHandle& mesh = detail_[index][std::min(level, 2) - 1];
+  if (!mesh) {
+    const int segments = level == 1 ? 16 : 10;  // the full shapes have 32
+    gfx::MeshData data;
+    switch (shape) {
+      case gfx::PrimitiveShape::Sphere: data = gfx::MakeSphere(segments, segments / 2); break;
+      case gfx::PrimitiveShape::Cylinder: data = gfx::MakeCylinder(segments); break;
+      case gfx::PrimitiveShape::Capsule: data = gfx::MakeCapsule(segments, std::max(segments / 4, 2)); break;
+      case gfx::PrimitiveShape::Torus: data = gfx::MakeTorus(segments, segments / 2); break;
+      default: data = gfx::MakeCone(segments); break;
+    }
+    mesh = device_->CreateMesh(data);
+  }
+  return mesh;
 }
 
 void RenderSystem::SyncScreen() {
@@ -135,10 +163,11 @@ void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& orde
   pass.clearFlags = ToClearFlags(camera.clearFlags);
   const Color bg = camera.backgroundColor;
   pass.clearColor = {bg.r, bg.g, bg.b, 1.0f};
-  device_->BeginCamera(pass, camera.ViewMatrix(), camera.ProjectionMatrix());
   ++stats_.cameras;
 
-  RenderContext context(*this, *device_, camera, device_->ViewRect().height);
+  const Matrix4 view = camera.ViewMatrix(), projection = camera.ProjectionMatrix();
+  RenderContext context(*this, *device_, camera, projection * view, device_->ViewRect().height);
+  device_->BeginCamera(pass, view, projection);
   const uint32_t mask = camera.cullingMask;
   for (Renderer* renderer : order) {
     const int layer = renderer->GetGameObject()->GetLayer();

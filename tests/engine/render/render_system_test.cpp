@@ -247,6 +247,53 @@ TEST_F(RenderSystemTest, SpritesAreSizedByPixelsPerUnitFlipAndSortByOrder) {
   }
 }
 
+TEST_F(RenderSystemTest, MeshesOutsideTheViewAreNotSentToTheDevice) {
+  struct Case {
+    const char* name;
+    PrimitiveType type;
+    Vector3 position;
+    float scale;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"in the middle", PrimitiveType::Cube, {0, 0, 0}, 1, true},
+      {"far to the right", PrimitiveType::Cube, {40, 0, 0}, 1, false},
+      {"behind the camera", PrimitiveType::Sphere, {0, 0, -12}, 1, false},
+      {"beyond the far plane", PrimitiveType::Sphere, {0, 0, 1200}, 1, false},
+      {"centre outside, edge inside", PrimitiveType::Sphere, {6, 0, 0}, 8, true},
+      {"a plane reaching in from below", PrimitiveType::Plane, {0, -9, 0}, 1, true},
+  };
+  MakeCamera(BLACK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshRenderer* r = MakeShape(c.name, c.type, c.position, RED, c.scale);
+    Frames();
+    EXPECT_EQ(Device().LastFrameStats().drawCalls, c.drawn ? 1 : 0);
+    EXPECT_EQ(RenderSystem::Current().LastStats().meshesCulled, c.drawn ? 0 : 1);
+    DestroyImmediate(r->GetGameObject());
+  }
+}
+
+TEST_F(RenderSystemTest, RoundShapesDrawnSmallUseFewerSegments) {
+  Camera* camera = MakeCamera(BLACK);
+  Frames();
+  const Matrix4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+  RenderContext context(RenderSystem::Current(), Device(), *camera, viewProjection, 960);
+  for (PrimitiveType round : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Torus}) {
+    const gfx::MeshHandle big = context.Primitive(round, 400), middle = context.Primitive(round, 100),
+                          small = context.Primitive(round, 20);
+    EXPECT_EQ(big, Device().PrimitiveMesh(ToShape(round))) << "full detail is the device's own shape";
+    EXPECT_NE(middle, big);
+    EXPECT_NE(small, middle);
+    EXPECT_EQ(context.Primitive(round, 30), small) << "made once per level";
+  }
+  EXPECT_EQ(context.Primitive(PrimitiveType::Cube, 20), context.Primitive(PrimitiveType::Cube, 400))
+      << "flat shapes have one level";
+  // A sphere of radius 1 ten units in front of a 60-degree camera: about 166 pixels across.
+  EXPECT_NEAR(context.ScreenDiameter({0, 0, 0}, 1), 2 * 83.1f * 10 / 9, 2.0f);
+  EXPECT_GT(context.ScreenDiameter({0, 0, -9.5f}, 1), 1e8f) << "the camera inside it";
+}
+
 TEST_F(RenderSystemTest, ScreenFollowsTheDevicesView) {
   Screen::SetSize(100, 100);
   Frames();
