@@ -40,9 +40,11 @@ bool IsPhysicsPart(const Component* c) {
   return false;
 }
 
+// Disabled components count: they keep their pairs, so enabling one mid-contact
+// goes on with Stay rather than a second Enter.
 bool HasListener(const GameObject* o) {
   for (const auto& c : o->GetComponentList())
-    if (!IsPhysicsPart(c.get()) && c->IsActiveAndEnabled()) return true;
+    if (!IsPhysicsPart(c.get())) return true;
   return false;
 }
 
@@ -150,6 +152,8 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
     ColliderSlot* c0 = ColliderAt(*i0, p.m_index0);
     ColliderSlot* c1 = ColliderAt(*i1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
+    // Pairs nobody could hear are not tracked: quiet piles stay cheap.
+    if (!Listens(*c0, step) && !Listens(*c1, step)) continue;
     const bool swap = c0->sequence > c1->sequence;
     ContactPair* pair = Find(swap ? c1 : c0, swap ? c0 : c1, trigger);
     if (pair->seen != step) {
@@ -178,9 +182,7 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
 }
 
 void ContactTracker::Collect(const ContactPair& pair, int type, uint64_t step) {
-  // Both sides are asked, so each caches its answer for the step.
-  const bool a = Listens(*pair.a, step), b = Listens(*pair.b, step);
-  if (!a && !b) return;
+  if (!Listens(*pair.a, step) && !Listens(*pair.b, step)) return;
   Event& e = events_.emplace_back();
   e.type = static_cast<EventType>(type);
   e.trigger = pair.trigger;

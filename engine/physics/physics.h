@@ -143,7 +143,11 @@ class PhysicMaterial : public Asset {
 //
 // The fields are content fields; a change takes effect at the next physics
 // step, or at once when a call on the body (velocity, forces, ...) needs it.
-// Runtime calls on a body whose object is inactive do nothing and read zero.
+// A call costs a check of this body's fields and transform; the first call
+// after bodies came or went runs one sync pass over the world. Calls on a
+// body whose component is disabled or whose object is inactive do nothing
+// and read zero (positions read the transform). Collision detection modes
+// other than Discrete sweep a sphere inside the shape on fast moves.
 class Rigidbody final : public Component {
  public:
   float mass = 1.0f;          // kilograms; at least 1e-7
@@ -275,7 +279,9 @@ struct ContactPoint {
 // not. Within a step the calls follow the order in which pairs first touched;
 // each pair's first collider (the one enabled first) hears it first. A call
 // is skipped when an earlier handler of the step destroyed either collider
-// at once (DestroyImmediate).
+// at once (DestroyImmediate). Only objects with components besides the
+// physics ones take part: a listener added while its object already touches
+// something hears Enter for that pair at the next step.
 struct Collision {
   Collider* collider = nullptr;    // the other collider
   Rigidbody* rigidbody = nullptr;  // its body, or nullptr when it is static
@@ -305,10 +311,12 @@ struct RaycastHit {
   Vector2 textureCoord{0, 0};
 };
 
-// The world settings and queries of the running World. Queries first bring
-// the simulation up to date with transforms moved since the last step (one
-// pass over the bodies and colliders), then cost about log(n) per candidate;
-// a ray does not hit a collider it starts inside.
+// The world settings and queries of the running World. A query first brings
+// the simulation up to date with what changed since the last step (one pass
+// over the bodies and colliders), then walks the broadphase tree: about
+// log(n) plus the candidates it meets. A ray does not hit a collider it
+// starts inside. Queries test each collider's own layer; contacts between
+// bodies use the layer of the body's object for all of its colliders.
 struct Physics {
   static Vector3 GetGravity();
   static void SetGravity(Vector3 gravity);

@@ -317,3 +317,22 @@ TEST_F(Bodies, TransformMoveTeleportsTheBody) {
   Run(1);
   EXPECT_NEAR(rb->GetPosition().x, 10.0f + float(DT), 1e-5f) << "keeps its velocity";
 }
+
+TEST_F(Bodies, ContinuousDetectionStopsFastBodiesAtThinWalls) {
+  struct Case {
+    CollisionDetectionMode mode;
+    bool passesThrough;
+  };
+  const Case cases[] = {{CollisionDetectionMode::Discrete, true}, {CollisionDetectionMode::Continuous, false}};
+  for (const Case& c : cases) {
+    World w;
+    MakeBox({0, 0, 5}, {4, 4, 0.1f}, "Wall");
+    GameObject* bullet = MakeBall({0, 0, 0}, "Bullet", true, 0.1f);
+    auto* rb = bullet->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->collisionDetection = c.mode;
+    rb->SetVelocity({0, 0, 200});  // 4 m per step
+    w.Run(5, DT);
+    EXPECT_EQ(bullet->GetTransform()->GetPosition().z > 5, c.passesThrough) << int(c.mode);
+  }
+}

@@ -126,6 +126,19 @@ TEST_F(Contacts, DisabledAndInactiveListenersAreNotCalled) {
   EXPECT_EQ(on->Count("Enter:Floor"), 1);
   EXPECT_TRUE(off->calls.empty());
   EXPECT_TRUE(childLog->calls.empty()) << "a child without a collider is not a side of the contact";
+
+  off->SetEnabled(true);
+  Run(1);
+  EXPECT_EQ(off->calls, (std::vector<std::string>{"Stay:Floor"})) << "the contact went on while it was disabled";
+}
+
+TEST_F(Contacts, ListenerAddedDuringAContactHearsItBegin) {
+  MakeFloor();
+  GameObject* ball = MakeBall({0, 0.5f, 0});
+  Run(10);
+  auto* late = ball->AddComponent<ContactLog>();
+  Run(2);
+  EXPECT_EQ(late->calls, (std::vector<std::string>{"Enter:Floor", "Stay:Floor"}));
 }
 
 TEST_F(Contacts, HandlerMayDestroyTheOtherSideAtOnce) {
