@@ -210,8 +210,11 @@ void PhysicsWorld::Impl::ApplySettings(BodySlot& b) {
 
 void PhysicsWorld::Impl::PlaceTriggers(BodySlot& b) {
   const btTransform& pose = b.body->getWorldTransform();
-  for (ColliderSlot* c : b.triggers)
-    if (c->object) c->object->setWorldTransform(pose * c->offset);
+  for (ColliderSlot* c : b.triggers) {
+    if (!c->object) continue;
+    c->object->setWorldTransform(pose * c->offset);
+    if (c->inWorld) world_.updateSingleAabb(c->object.get());
+  }
 }
 
 void PhysicsWorld::Impl::SyncBodyState(BodySlot& b) {
@@ -235,6 +238,8 @@ void PhysicsWorld::Impl::SyncBodyState(BodySlot& b) {
     b.body->setInterpolationWorldTransform(pose);
     b.body->activate(true);
     b.transformVersion = t->GetVersion();
+    // Queries before the next step must find it in its new place.
+    if (b.inWorld) world_.updateSingleAabb(b.body.get());
   }
 }
 
@@ -260,6 +265,7 @@ void PhysicsWorld::Impl::SyncBody(BodySlot& b, bool stepping) {
       body.setInterpolationWorldTransform(pose);
       body.activate(true);
     }
+    if (b.inWorld) world_.updateSingleAabb(&body);
     b.sweptThisStep = true;
   }
   b.velocityBefore = body.getLinearVelocity();

@@ -127,9 +127,8 @@ void PhysicsWorld::Impl::WriteBack() {
 void PhysicsWorld::Impl::PrepareQueries() {
   Sync();
   if (!queriesStale_) return;
+  // The step moved bodies after computing their boxes.
   queriesStale_ = false;
-  for (auto& b : bodies_)
-    if (b->body && !b->triggers.empty()) PlaceTriggers(*b);
   world_.updateAabbs();
 }
 

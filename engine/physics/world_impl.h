@@ -205,7 +205,7 @@ class PhysicsWorld::Impl {
   // The body built with its current fields, or nullptr when it is not enabled.
   BodySlot* Ready(const Rigidbody* rb);
   void Step(float dt);
-  // Sync plus bounding boxes and trigger poses current for queries.
+  // Sync, and bounding boxes brought up to the last step's poses.
   void PrepareQueries();
 
   void SetGravity(Vector3 g);

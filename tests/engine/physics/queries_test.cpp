@@ -103,6 +103,18 @@ TEST_F(Queries, RaycastSeesMovedAndNewCollidersAtOnce) {
   EXPECT_EQ(hit.gameObject, middle_) << "the near box moved out of the way";
 }
 
+TEST_F(Queries, RaycastFindsABodyTeleportedSinceTheLastStep) {
+  GameObject* ball = MakeBall({0, 10, 0});
+  ball->GetComponent<Rigidbody>()->useGravity = false;
+  Run(2);
+  RaycastHit hit;
+  ASSERT_FALSE(Physics::Raycast({0, 0, -10}, {0, 0, 1}, hit, 5));
+  ball->GetTransform()->SetPosition({0, 0, -3});  // between two queries, no step
+  ASSERT_TRUE(Physics::Raycast({0, 0, -10}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject, ball);
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+}
+
 TEST_F(Queries, HitOnABodysChildNamesTheChildColliderAndTheBody) {
   GameObject* body = GameObject::Create("Body");
   body->GetTransform()->SetPosition({0, 5, 0});
