@@ -267,11 +267,9 @@ void ContactTracker::Dispatch() {
       }
     }
   }
-  // Keep the buffer for the next step unless a handler's step refilled it.
-  if (events_.empty()) {
-    events.clear();
-    events_.swap(events);
-  }
+  // Keep the memory for the next step.
+  events.clear();
+  events_.swap(events);
 }
 
 }  // namespace engine::physics
