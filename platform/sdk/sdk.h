@@ -92,10 +92,10 @@ class DevicePlugin {
   // Scripted answers for tests: a set value replaces the real one, a set
   // failure makes the call fail with that message.
   struct Script {
-    std::optional<std::string> countryCode;
-    std::optional<std::string> countryFailure;
-    std::optional<std::string> advertisingId;
-    std::optional<std::string> advertisingIdFailure;
+    std::optional<std::string> countryCode = std::nullopt;
+    std::optional<std::string> countryFailure = std::nullopt;
+    std::optional<std::string> advertisingId = std::nullopt;
+    std::optional<std::string> advertisingIdFailure = std::nullopt;
   };
   static void SetScript(Script script);
   // Drops the script, and forgets the ids read so far so that they are read

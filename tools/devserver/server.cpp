@@ -233,6 +233,13 @@ bool Server::Start(int port, std::string& error) {
   // worker, and with it Stop, for seconds.
   impl.http.set_keep_alive_max_count(1);
   impl.http.set_keep_alive_timeout(1);
+  // The library's default also shares the port with any other process that
+  // asks (SO_REUSEPORT): a second server on a busy port would then take half
+  // of the requests silently instead of failing to start.
+  impl.http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (port == 0) {
     impl.port = impl.http.bind_to_any_port(HOST);
   } else {

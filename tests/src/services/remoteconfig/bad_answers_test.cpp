@@ -1,0 +1,136 @@
+// Bad answers of the back-end and the file server: each run ends with the
+// cached or the packaged configuration, and nothing is thrown.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "tests/src/services/services_test_env.h"
+
+using Plimsa::SDK::RemoteConfig;
+
+namespace {
+
+RemoteConfig& Config() { return RemoteConfig::Instance(); }
+
+// A loopback port with nothing listening: bound but never listened on, so a
+// connection is refused at once.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      ADD_FAILURE() << "cannot reserve a port";
+    port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { ::close(fd_); }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace
+
+class RemoteConfigBadAnswers : public ServicesTest {};
+
+TEST_F(RemoteConfigBadAnswers, BackEndFaultsEndWithTheCacheOrTheDefault) {
+  struct Case {
+    const char* why;
+    nlohmann::json fault;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"500", {{"status", 500}}, "cached"},
+      {"401", {{"status", 401}}, "cached"},
+      {"204 (neither success nor failure)", {{"status", 204}}, "cached"},
+      {"201", {{"status", 201}}, "cached"},
+      {"a dropped connection", {{"drop", true}}, "cached"},
+      {"an answer larger than the cap", {{"oversizedBytes", 5 * 1024 * 1024}}, "cached"},
+      {"a 200 answer that is not JSON", {{"malformed", true}}, PACKAGED_ID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    RemoteConfig::ResetInstance();
+    delivered.clear();
+    PresetCache("cached", Url("files/config/b.json"), "1");
+    SetFault("endpoints", "game/config", c.fault);
+
+    Run(Config().StartLoadingConfig(gameInfo, Collect()));
+
+    EXPECT_EQ(DeliveredIds(), std::vector<std::string>{c.expected});
+    EXPECT_EQ(server.Count("/files/config/a.json"), 0);
+    EXPECT_FALSE(Config().IsRequestingConfig());
+  }
+}
+
+TEST_F(RemoteConfigBadAnswers, ARefusedConnectionWithoutCacheDeliversThePackagedDefault) {
+  RefusingPort nobody;
+  gameInfo.apiURL = Utils::EncodeBase64(nobody.BaseUrl());
+  OfflineData::SetString("BUILD_NUMBER", "1");
+
+  Run(Config().StartLoadingConfig(gameInfo, Collect()));
+
+  EXPECT_EQ(DeliveredIds(), std::vector<std::string>{PACKAGED_ID});
+  EXPECT_EQ(CachedId(), PACKAGED_ID);
+  EXPECT_TRUE(log.Contains("[Plimsa]Error: Couldn't connect to server"));
+  EXPECT_FALSE(Config().IsOnlineConfigLoaded());
+}
+
+TEST_F(RemoteConfigBadAnswers, ABackEndSlowerThanFiveSecondsTimesOut) {
+  PresetCache("cached", "", "1");
+  SetFault("endpoints", "game/config", {{"delayMs", 8000}});
+
+  auto started = std::chrono::steady_clock::now();
+  Run(Config().StartLoadingConfig(gameInfo, Collect()), 20);
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  EXPECT_EQ(DeliveredIds(), std::vector<std::string>{"cached"});
+  EXPECT_TRUE(log.Contains("[Plimsa]Error: Timeout was reached"));
+  EXPECT_GE(waited, 4.9);
+  EXPECT_LT(waited, 7.5) << "the request gives up at its time-out, not when the server answers";
+}
+
+TEST_F(RemoteConfigBadAnswers, UnusableConfigurationFilesFallBack) {
+  struct Case {
+    const char* why;
+    nlohmann::json file;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", {{"json", nullptr}, {"fault", {{"malformed", true}}}}},
+      {"not an object", {{"json", {1, 2, 3}}}},
+      {"a field of the wrong kind", {{"json", {{"cfgId", "x"}, {"attMinLevel", "two"}}}}},
+      {"an empty answer", {{"json", nullptr}, {"fault", {{"status", 204}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    RemoteConfig::ResetInstance();
+    delivered.clear();
+    PresetCache("cached", "", "1");
+    content["files"]["files/config/a.json"] = c.file;
+    WriteContent();
+
+    Run(Config().StartLoadingConfig(gameInfo, Collect()));
+
+    EXPECT_EQ(DeliveredIds(), std::vector<std::string>{"cached"});
+    EXPECT_EQ(OfflineData::GetString("ConfigURL"), "") << "nothing was cached from the address";
+    EXPECT_FALSE(Config().IsOnlineConfigLoaded());
+  }
+}
+
+TEST_F(RemoteConfigBadAnswers, ABuildNumberThatIsNotANumberSendsNothing) {
+  gameInfo.buildNumber = "1.0";
+  PresetCache("cached", "", "1.0");
+
+  Run(Config().StartLoadingConfig(gameInfo, Collect()));
+
+  EXPECT_EQ(DeliveredIds(), std::vector<std::string>{"cached"});
+  EXPECT_EQ(server.Count("/game/config"), 0);
+  EXPECT_TRUE(log.Contains("[RemoteConfig]GameInfo.buildNumber \"1.0\" is not a decimal number"));
+}

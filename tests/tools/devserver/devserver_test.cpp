@@ -1,0 +1,285 @@
+// The development back-end in-process: tokens, answers, files, the proxy,
+// faults, and content edits while it runs.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/http/http.h"
+#include "platform/log/log.h"
+#include "tools/devserver/devserver.h"
+
+namespace http = platform::http;
+using nlohmann::json;
+
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "dw-devserver-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Every byte but letters and digits as %XX, as a query value.
+std::string Escaped(const std::string& text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
+}
+
+struct Reply {
+  http::Result result;
+  long status;
+  std::string text;
+  std::string contentType;
+};
+
+}  // namespace
+
+class DevServer : public ::testing::Test {
+ protected:
+  DevServer() : server(site.Path()) {
+    platform::log::SetConsoleEnabled(false);
+    content = {
+        {"tokens", {{"plimsaToken", "tok-a"}, {"plimsaToken_android", "tok-b"}}},
+        {"endpoints",
+         {{"player/auth/v2", {{"token", "plimsaToken"}, {"answer", {{"pluid", "p-1"}}}}},
+          {"game/config", {{"token", "plimsaToken_android"}, {"answer", {{"message", "{base}files/c.json"}}}}},
+          {"player/data/fetch", {{"token", "plimsaToken_android"}, {"answerFile", "answers/fetch.json"}}}}},
+        {"files",
+         {{"files/c.json", {{"file", "files/c.json"}}},
+          {"files/inline.json", {{"json", {{"cfgId", "inline"}}}}},
+          {"files/sheet.png", {{"picture", {{"width", 512}, {"height", 256}, {"cell", 256}, {"colors", {"#ff0000"}}}}}}}},
+    };
+    std::filesystem::create_directories(site.Path("files"));
+    std::filesystem::create_directories(site.Path("answers"));
+    std::ofstream(site.Path("files/c.json")) << R"({"cfgId": "from-file", "self": "{base}"})";
+    std::ofstream(site.Path("answers/fetch.json")) << R"({"data": "{}"})";
+    Write();
+    server.SetLog([this](const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      lines.push_back(line);
+    });
+    std::string error;
+    EXPECT_TRUE(server.Start(0, error)) << error;
+  }
+  ~DevServer() override {
+    server.Stop();
+    platform::log::SetConsoleEnabled(true);
+  }
+
+  void Write() { std::ofstream(site.Path("server.json")) << content.dump(2); }
+
+  Reply Send(const std::string& method, const std::string& path, std::optional<std::string> token = std::nullopt,
+             const std::string& body = "{}") {
+    http::Request request(method, server.BaseUrl() + path);
+    if (token) request.SetHeader("Plimsa-Token", *token);
+    if (method == "POST") {
+      request.SetBody(body);
+      request.SetHeader("Content-Type", "application/json");
+    }
+    request.SetTimeoutSeconds(10);
+    http::PerformBlocking(request, client);
+    return {request.GetResult(), request.ResponseCode(), request.Text(),
+            request.ResponseHeader("Content-Type").value_or("")};
+  }
+
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(linesMutex);
+    return lines;
+  }
+
+  TempFolder site;
+  json content;
+  devserver::Server server;
+  http::Client client;
+  std::mutex linesMutex;
+  std::vector<std::string> lines;
+};
+
+TEST_F(DevServer, ChecksTheTokenOfEachEndpoint) {
+  struct Case {
+    const char* path;
+    std::optional<std::string> token;
+    long status;
+    const char* tokenName;
+  };
+  const std::vector<Case> cases = {
+      {"player/auth/v2", "tok-a", 200, "plimsaToken"},
+      {"player/auth/v2", std::nullopt, 401, ""},
+      {"player/auth/v2", "", 401, ""},
+      {"player/auth/v2", "TOK-A", 401, ""},
+      {"player/auth/v2", "tok-a2", 401, ""},
+      {"player/auth/v2", "tok-b", 401, "plimsaToken_android"},  // the other endpoint's token
+      {"game/config", "tok-b", 200, "plimsaToken_android"},
+      {"game/config", "tok-a", 401, "plimsaToken"},
+      {"no/such/endpoint", "tok-a", 404, "plimsaToken"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " with " + (c.token ? "\"" + *c.token + "\"" : "no token"));
+    server.ClearRequests();
+    Reply reply = Send("POST", c.path, c.token, R"({"plUid":"x"})");
+    EXPECT_EQ(reply.status, c.status);
+    auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].tokenName, c.tokenName);
+    EXPECT_EQ(seen[0].body, R"({"plUid":"x"})");
+    EXPECT_EQ(seen[0].status, c.status);
+  }
+  for (const std::string& line : Lines()) {
+    EXPECT_EQ(line.find("tok-"), std::string::npos) << "a token in the log: " << line;
+    EXPECT_EQ(line.rfind("devserver: POST /", 0), 0u) << line;
+  }
+}
+
+TEST_F(DevServer, AnswersFromTheContentWithItsOwnAddressFilledIn) {
+  Reply config = Send("POST", "game/config", "tok-b");
+  EXPECT_EQ(config.status, 200);
+  EXPECT_EQ(json::parse(config.text)["message"], server.BaseUrl() + "files/c.json");
+  EXPECT_EQ(config.contentType, "application/json");
+
+  Reply fetch = Send("POST", "player/data/fetch", "tok-b");
+  EXPECT_EQ(json::parse(fetch.text), json({{"data", "{}"}}));
+
+  Reply file = Send("GET", "files/c.json");
+  EXPECT_EQ(json::parse(file.text)["self"], server.BaseUrl());
+  EXPECT_EQ(json::parse(Send("GET", "files/inline.json").text)["cfgId"], "inline");
+  EXPECT_EQ(Send("GET", "files/missing.json").status, 404);
+  EXPECT_EQ(Send("GET", "../server.json").status, 404);
+  EXPECT_EQ(server.Count("/files/c.json"), 1);
+}
+
+TEST_F(DevServer, DrawsPicturesAsPng) {
+  Reply picture = Send("GET", "files/sheet.png");
+  ASSERT_EQ(picture.status, 200);
+  EXPECT_EQ(picture.contentType, "image/png");
+  int width = 0, height = 0, channels = 0;
+  ASSERT_TRUE(stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(picture.text.data()),
+                                    static_cast<int>(picture.text.size()), &width, &height, &channels));
+  EXPECT_EQ(width, 512);
+  EXPECT_EQ(height, 256);
+  EXPECT_TRUE(devserver::MakePicture(0, 10, 10, {}).empty());
+  EXPECT_TRUE(devserver::MakePicture(5000, 10, 10, {}).empty());
+}
+
+TEST_F(DevServer, TheProxyServesOnlyItsOwnFilesAndIgnoresTheirFaults) {
+  content["files"]["files/c.json"]["fault"] = {{"status", 500}};
+  Write();
+  EXPECT_EQ(Send("GET", "files/c.json").status, 500);
+  std::string own = server.BaseUrl() + "files/c.json?sig=1&v=2";
+  Reply proxied = Send("GET", "game/proxy?link=" + Escaped(own));
+  EXPECT_EQ(proxied.status, 200);
+  EXPECT_EQ(json::parse(proxied.text)["cfgId"], "from-file");
+  EXPECT_EQ(server.Requests().back().query, own);
+
+  EXPECT_EQ(Send("GET", "game/proxy?link=http%3A%2F%2Fexample.org%2Fc.json").status, 404);
+  content["proxy"] = {{"fault", {{"status", 502}}}};
+  Write();
+  EXPECT_EQ(Send("GET", "game/proxy?link=" + server.BaseUrl() + "files/c.json").status, 502);
+}
+
+TEST_F(DevServer, InjectsFaultsPerEntry) {
+  struct Case {
+    const char* why;
+    json fault;
+    http::Result result;
+    long status;
+  };
+  const std::vector<Case> cases = {
+      {"another status", {{"status", 503}}, http::Result::ProtocolError, 503},
+      {"no content", {{"status", 204}}, http::Result::Success, 204},
+      {"dropped connection", {{"drop", true}}, http::Result::ConnectionError, 200},
+      {"malformed body", {{"malformed", true}}, http::Result::Success, 200},
+      {"oversized body", {{"oversizedBytes", 5 * 1024 * 1024}}, http::Result::DataProcessingError, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    content["endpoints"]["game/config"]["fault"] = c.fault;
+    Write();
+    Reply reply = Send("POST", "game/config", "tok-b");
+    EXPECT_EQ(reply.result, c.result);
+    EXPECT_EQ(reply.status, c.status);
+    if (c.fault.contains("malformed")) {
+      EXPECT_TRUE(json::parse(reply.text, nullptr, false).is_discarded()) << reply.text;
+    }
+    if (c.fault.contains("status") && c.status == 204) {
+      EXPECT_EQ(reply.text, "");
+    }
+  }
+  // Just below the client's cap the oversized answer arrives whole and is still JSON.
+  content["endpoints"]["game/config"]["fault"] = {{"oversizedBytes", 1000}};
+  Write();
+  Reply big = Send("POST", "game/config", "tok-b");
+  EXPECT_EQ(big.text.size(), 1000u);
+  EXPECT_FALSE(json::parse(big.text, nullptr, false).is_discarded());
+}
+
+TEST_F(DevServer, DelaysAnAnswerByTheGivenTime) {
+  content["endpoints"]["game/config"]["fault"] = {{"delayMs", 300}};
+  Write();
+  auto start = std::chrono::steady_clock::now();
+  Reply reply = Send("POST", "game/config", "tok-b");
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_GE(waited, 0.3);
+}
+
+TEST_F(DevServer, FollowsContentEditsAndReportsBrokenContent) {
+  content["endpoints"]["game/config"]["answer"] = {{"message", "changed"}};
+  Write();
+  EXPECT_EQ(json::parse(Send("POST", "game/config", "tok-b").text)["message"], "changed");
+
+  std::ofstream(site.Path("server.json")) << "{ broken";
+  EXPECT_EQ(Send("POST", "game/config", "tok-b").status, 500);
+  bool reported = false;
+  for (const std::string& line : Lines()) reported = reported || line.find("devserver: content: ") == 0;
+  EXPECT_TRUE(reported);
+
+  content["endpoints"]["game/config"] = {{"token", "plimsaToken_android"}, {"answerFile", "../outside.json"}};
+  Write();
+  EXPECT_EQ(Send("POST", "game/config", "tok-b").status, 500);
+}
+
+TEST(DevServerStart, RefusesAFolderWithoutContentAndABusyPort) {
+  platform::log::SetConsoleEnabled(false);
+  TempFolder empty;
+  devserver::Server none(empty.Path());
+  std::string error;
+  EXPECT_FALSE(none.Start(0, error));
+  EXPECT_NE(error.find("server.json"), std::string::npos) << error;
+
+  std::ofstream(empty.Path("server.json")) << "{}";
+  devserver::Server first(empty.Path()), second(empty.Path());
+  first.SetLog(nullptr);
+  ASSERT_TRUE(first.Start(0, error)) << error;
+  error.clear();
+  EXPECT_FALSE(second.Start(first.Port(), error));
+  EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+  platform::log::SetConsoleEnabled(true);
+}
