@@ -62,12 +62,12 @@ class MissingNotice {
   bool reported_ = false;
 };
 
-// Whether the primary pointer went down on `object` this frame: the nearest
-// collider under it (through `camera`) belongs to the object or to its body.
-// One ray query.
+// Tracks a press of the primary pointer on `object`: the nearest collider
+// under the pointer (through `camera`) at the press belongs to the object or
+// to its body. One ray query per press.
 class PressGrab {
  public:
-  // Call once per frame; true while the press that began on the object is held.
+  // Call once per frame; true in the frames after such a press while it is held.
   bool Update(const engine::Camera* camera, const engine::GameObject* object);
 
  private:

@@ -50,17 +50,17 @@ void MissingNotice::Report(const engine::Component& control, const char* what) {
 
 bool PressGrab::Update(const engine::Camera* camera, const engine::GameObject* object) {
   if (!engine::Input::GetMouseButton(0)) return grabbed_ = false;
+  // The drag follows from the frame after the press, like any drag.
   if (!engine::Input::GetMouseButtonDown(0)) return grabbed_;
   grabbed_ = false;
   if (!camera || !object) return false;
   engine::Vector3 screen = engine::Input::MousePosition();
   engine::Ray ray = camera->ScreenPointToRay({screen.x, screen.y});
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, camera->farClipPlane,
-                                camera->cullingMask & engine::DEFAULT_RAYCAST_LAYERS))
-    return false;
-  grabbed_ = (hit.collider && hit.collider->GetGameObject() == object) || hit.gameObject == object;
-  return grabbed_;
+  if (engine::Physics::Raycast(ray.origin, ray.direction, hit, camera->farClipPlane,
+                               camera->cullingMask & engine::DEFAULT_RAYCAST_LAYERS))
+    grabbed_ = (hit.collider && hit.collider->GetGameObject() == object) || hit.gameObject == object;
+  return false;
 }
 
 }  // namespace controls
