@@ -271,6 +271,19 @@ void PhysicsWorld::Impl::SyncBody(BodySlot& b, bool stepping) {
   b.velocityBefore = body.getLinearVelocity();
   b.activeBefore = body.isActive();
   if (!b.triggers.empty()) PlaceTriggers(b);
+
+  // Marks on the Bullet objects whether anyone could hear their contacts, so
+  // the contact walk skips quiet pairs without looking further.
+  GameObject* own = b.rigidbody->GetGameObject();
+  const bool ownListens = physics::HasListener(own);
+  bool listens = ownListens;
+  for (size_t i = 0; i < b.solids.size() && !listens; ++i) {
+    GameObject* part = b.solids[i]->collider->GetGameObject();
+    listens = part != own && physics::HasListener(part);
+  }
+  body.setUserIndex(listens ? 1 : 0);
+  for (ColliderSlot* c : b.triggers)
+    if (c->object) c->object->setUserIndex(ownListens || physics::HasListener(c->collider->GetGameObject()) ? 1 : 0);
 }
 
 void PhysicsWorld::Impl::Sync(bool stepping) {

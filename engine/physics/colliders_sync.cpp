@@ -197,6 +197,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
     }
   }
 
+  if (c.role == ColliderSlot::Role::Static)
+    c.object->setUserIndex(physics::HasListener(col->GetGameObject()) ? 1 : 0);  // see SyncBody
+
   if (!moved) return;
   switch (c.role) {
     case ColliderSlot::Role::Static:

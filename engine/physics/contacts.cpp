@@ -40,14 +40,6 @@ bool IsPhysicsPart(const Component* c) {
   return false;
 }
 
-// Disabled components count: they keep their pairs, so enabling one mid-contact
-// goes on with Stay rather than a second Enter.
-bool HasListener(const GameObject* o) {
-  for (const auto& c : o->GetComponentList())
-    if (!IsPhysicsPart(c.get())) return true;
-  return false;
-}
-
 GameObject* BodyObject(const ColliderSlot& s) {
   return s.body ? s.body->rigidbody->GetGameObject() : nullptr;
 }
@@ -71,6 +63,14 @@ ColliderSlot* ColliderAt(const ObjectInfo& info, int childIndex) {
 }
 
 }  // namespace
+
+// Disabled components count: they keep their pairs, so enabling one mid-contact
+// goes on with Stay rather than a second Enter.
+bool HasListener(const GameObject* o) {
+  for (const auto& c : o->GetComponentList())
+    if (!IsPhysicsPart(c.get())) return true;
+  return false;
+}
 
 struct ContactTracker::Event {
   struct Side {
@@ -138,6 +138,8 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
+    // Neither side could hear it (marked during the sync): not tracked.
+    if (m->getBody0()->getUserIndex() <= 0 && m->getBody1()->getUserIndex() <= 0) continue;
     auto* i0 = static_cast<const ObjectInfo*>(m->getBody0()->getUserPointer());
     auto* i1 = static_cast<const ObjectInfo*>(m->getBody1()->getUserPointer());
     if (!i0 || !i1) continue;
@@ -152,7 +154,6 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
     ColliderSlot* c0 = ColliderAt(*i0, p.m_index0);
     ColliderSlot* c1 = ColliderAt(*i1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
-    // Pairs nobody could hear are not tracked: quiet piles stay cheap.
     if (!Listens(*c0, step) && !Listens(*c1, step)) continue;
     const bool swap = c0->sequence > c1->sequence;
     ContactPair* pair = Find(swap ? c1 : c0, swap ? c0 : c1, trigger);

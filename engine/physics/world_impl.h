@@ -267,6 +267,10 @@ struct Access {
   static ShapeDesc Describe(const Collider* c) { return c->DescribeShape(); }
 };
 
+// Whether an object has components besides the physics ones, which might
+// want contact calls (enabled or not).
+bool HasListener(const GameObject* o);
+
 // The world of the running World, made on first use.
 PhysicsWorld::Impl& CurrentWorld();
 // The world if one exists (teardown paths must not make one).
