@@ -16,6 +16,9 @@ constexpr float SPARKLE_SPIN = 180.0f;
 const Vector3 CONFETTI_PROPORTIONS(1.0f, 0.6f, 0.06f);
 // Confetti shrinks away over the last part of its life instead of popping out.
 constexpr float CONFETTI_SHRINK_FROM = 0.85f;
+// Live particles of one burst at most: content asking for more (a huge count,
+// a repeat every frame) would stall the frame, so the excess is not emitted.
+constexpr std::size_t MAX_PARTICLES = 4096;
 
 // A direction within `spread` degrees of `axis`, uniform over that cap of the sphere.
 Vector3 DirectionInCone(Vector3 axis, float spreadDegrees) {
@@ -76,9 +79,15 @@ void ParticleBurst::Play() {
   const float spin = SpinFor(shape);
   const float lowSpeed = std::min(speedRange.x, speedRange.y), highSpeed = std::max(speedRange.x, speedRange.y);
   const float lowSize = std::min(sizeRange.x, sizeRange.y), highSize = std::max(sizeRange.x, sizeRange.y);
-  const int count = std::max(burstCount, 0);
-  particles_.reserve(particles_.size() + static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
+  std::size_t count = static_cast<std::size_t>(std::max(burstCount, 0));
+  if (particles_.size() + count > MAX_PARTICLES) {
+    count = MAX_PARTICLES - std::min(particles_.size(), MAX_PARTICLES);
+    if (World* world = World::TryCurrent())
+      world->GetSystem<RenderSystem>().WarnOnce("Render: particle burst \"" + GetGameObject()->GetName() +
+                                                "\" is held to " + std::to_string(MAX_PARTICLES) + " particles");
+  }
+  particles_.reserve(particles_.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
     Particle p;
     p.position = origin;
     p.velocity = DirectionInCone(up, spread) * Random::Range(lowSpeed, highSpeed);

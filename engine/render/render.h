@@ -265,7 +265,8 @@ std::span<const std::pair<ParticleShape, const char*>> EnumNames(ParticleShape);
 // time (a moving emitter leaves them behind). Particles start at the object
 // and fly within `spread` degrees of its up direction. Every random choice
 // goes through engine::Random, so a seeded run repeats exactly. Play() adds a
-// new burst; playOnAwake bursts at the first Update after the component is enabled.
+// new burst; playOnAwake bursts at the first Update after the component is
+// enabled. One burst holds at most 4096 live particles (one line says so).
 // Content: {"type": "ParticleBurst", "shape": "Confetti", "burstCount": 80,
 //   "colors": ["#E84A3C", "#F6C445"], "speedRange": [4, 8], ...}
 class ParticleBurst : public Renderer {
@@ -364,6 +365,9 @@ class RenderContext {
 //
 // Costs per frame: one scan of the loaded scenes for cameras, and per camera
 // one pass over the enabled renderers plus what their draws cost in gfx.h.
+// Mesh renderers outside a camera's view are not sent to the device, and round
+// shapes drawn small get fewer segments (the driver's vertex work is most of a
+// frame's cost on a software renderer).
 // A camera's view rectangle is not supported: every camera covers the whole
 // view (an info line says so once).
 class RenderSystem : public System {

@@ -69,7 +69,7 @@ std::span<const std::pair<TextAlignment, const char*>> EnumNames(TextAlignment) 
 }
 
 Vector2 TextMesh::GetLocalSize() const {
-  if (text.empty()) return {0.0f, 0.0f};
+  if (text.empty() || !(characterSize > 0.0f)) return {0.0f, 0.0f};
   RenderSystem& system = RenderSystem::Current();
   const gfx::FontFace font = system.FindFont(this->font, fontIndex);
   if (font.path.empty()) return {0.0f, 0.0f};

@@ -145,6 +145,18 @@ TEST(ParticleBurst, PlayOnAwakeRepeatAndDestroyWhenDone) {
   EXPECT_EQ(repeating->Particles().size(), 10u);
 }
 
+TEST(ParticleBurst, HoldsAnOversizedBurstToItsLimit) {
+  World world(WorldOptions{true, 2});
+  ParticleBurst* burst = MakeBurst();
+  burst->burstCount = 1000000;
+  burst->lifetime = 10;
+  burst->repeatInterval = 0.01f;  // a burst every frame
+  platform::log::Capture log;
+  world.Run(5, 0.02);
+  EXPECT_EQ(burst->Particles().size(), 4096u);
+  EXPECT_EQ(log.Count("is held to 4096 particles"), 1);
+}
+
 TEST(ParticleBurst, TakesItsColoursFromTheList) {
   World world(WorldOptions{true, 4});
   ParticleBurst* burst = MakeBurst();

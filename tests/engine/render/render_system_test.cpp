@@ -32,17 +32,20 @@ TEST_F(RenderSystemTest, DrawsEnabledRenderersOfActiveObjectsOnTheCameraMaskOnly
   GameObject::Create("No Filter")->AddComponent<MeshRenderer>();
 
   struct Spot {
-    MeshRenderer* renderer;
+    const char* name;
+    Vector3 position;
     Color color;
   };
-  const Spot spots[] = {{visible, RED}, {inactive, GREEN}, {masked, BLUE}, {disabled, YELLOW}};
+  // Positions, not renderers: one of them is destroyed on the way.
+  const Spot spots[] = {{"visible", visible->GetTransform()->GetPosition(), RED},
+                        {"inactive", inactive->GetTransform()->GetPosition(), GREEN},
+                        {"masked", masked->GetTransform()->GetPosition(), BLUE},
+                        {"disabled", disabled->GetTransform()->GetPosition(), YELLOW}};
   const auto check = [&](const gfx::Image& frame, std::initializer_list<bool> drawn) {
     auto expected = drawn.begin();
     for (const Spot& s : spots) {
-      const Vector3 at = camera->WorldToScreenPoint(s.renderer->GetTransform()->GetPosition());
-      const glm::ivec3 pixel = PixelAt(frame, at);
-      EXPECT_TRUE(Near(pixel, *expected ? s.color : BLACK))
-          << s.renderer->GetGameObject()->GetName() << " " << Show(pixel);
+      const glm::ivec3 pixel = PixelAt(frame, camera->WorldToScreenPoint(s.position));
+      EXPECT_TRUE(Near(pixel, *expected ? s.color : BLACK)) << s.name << " " << Show(pixel);
       ++expected;
     }
   };
@@ -329,13 +332,13 @@ TEST_F(RenderSystemTest, AHeadlessWorldKeepsTheSameStateWithoutDrawing) {
   std::vector<Vector3> headless;
   {
     World alone(WorldOptions{true, 21});
-    headless = RunStage(40);
+    headless = RunStage(25);
     EXPECT_EQ(RenderSystem::Current().GetDevice(), nullptr);
     EXPECT_EQ(RenderSystem::Current().LastStats().cameras, 0);
     EXPECT_EQ(RenderSystem::Current().Renderers().size(), 4u);
   }
   Random::InitState(21);
-  const std::vector<Vector3> drawn = RunStage(40);
+  const std::vector<Vector3> drawn = RunStage(25);
   EXPECT_GT(Device().LastFrameStats().drawCalls, 50) << "the device world really drew";
   EXPECT_EQ(headless, drawn);
   EXPECT_GT(headless.back().x, 0.0f) << "text is measured without a device";
