@@ -18,6 +18,12 @@ using physics::ShapePose;
 
 namespace {
 
+// Static objects carry whether anyone could hear their contacts (see SyncBody).
+void MarkListening(ColliderSlot& c) {
+  if (c.role == ColliderSlot::Role::Static)
+    c.object->setUserIndex(physics::HasListener(c.collider->GetGameObject()) ? 1 : 0);
+}
+
 bool Near(const btTransform& a, const btTransform& b) {
   constexpr btScalar EPS = 1e-5f;
   if ((a.getOrigin() - b.getOrigin()).length2() > EPS * EPS) return false;
@@ -162,6 +168,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
     c.material = material;
     c.layer = layer;
     Enter(c, body, trigger);
+    MarkListening(c);
     return;
   }
 
@@ -197,9 +204,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
     }
   }
 
-  if (c.role == ColliderSlot::Role::Static)
-    c.object->setUserIndex(physics::HasListener(col->GetGameObject()) ? 1 : 0);  // see SyncBody
-
+  MarkListening(c);
   if (!moved) return;
   switch (c.role) {
     case ColliderSlot::Role::Static:

@@ -182,6 +182,14 @@ TEST_F(Contacts, DestroyedSideEndsItsPairsWithoutExit) {
   EXPECT_EQ(crusher->calls, 1);
 }
 
+TEST_F(Contacts, ThingsMadeTouchingHearEnterInTheFirstStep) {
+  GameObject* floor = MakeFloor();
+  auto* floorLog = floor->AddComponent<ContactLog>();
+  MakeBall({0, 0.5f, 0});
+  Run(1);
+  EXPECT_EQ(floorLog->calls, (std::vector<std::string>{"Enter:Ball"}));
+}
+
 TEST_F(Contacts, NoCallsWhileTheSimulationIsOff) {
   MakeFloor();
   GameObject* ball = MakeBall({0, 0.5f, 0});
