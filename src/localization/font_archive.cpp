@@ -140,6 +140,8 @@ std::shared_ptr<FontAsset> FontArchive::LoadFont(std::string_view name) const {
   font->SetName(std::string(name));
   font->file = std::filesystem::path(path_).filename().string();
   font->index = index;
+  std::error_code ec;
+  font->path = std::filesystem::absolute(path_, ec).string();
   auto plain = std::make_unique<FontMaterial>();
   plain->SetName(std::string(name) + " Material");
   font->SetOwnMaterial(std::move(plain));

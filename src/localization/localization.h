@@ -36,6 +36,7 @@
 
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
 #include "src/core/singleton/singleton.h"
 
 // ---- Codes and sizes ----------------------------------------------------------
@@ -80,6 +81,9 @@ class FontAsset : public engine::Asset {
  public:
   std::string file;  // font file name, as texts name their font
   int index = 0;     // face inside a collection (.ttc)
+  // The file's absolute path when it is known (fonts from an archive), for
+  // texts that take a path; "" otherwise.
+  std::string path;
   engine::AssetRef<FontMaterial> material;  // the font's own (plain) material
   // Fonts that cover the characters this one lacks, in order.
   std::vector<engine::AssetRef<FontAsset>> fallbackFontAssetTable;
@@ -319,6 +323,19 @@ class AutoLoadLocalization : public engine::Component, protected LanguageChangeS
   virtual std::string LookUpText() const;
 };
 
+// The same for a canvas text (engine::Text).
+class AutoLoadLocalizationUGUI : public engine::Component, protected LanguageChangeSubscriber {
+ public:
+  std::string String_ID;
+  engine::Ref<engine::Text> UpdateText;
+
+  void OnEnable() override { UpdateLocalization(); }
+  void Start() override;
+  void OnDestroy() override { UnsubscribeLanguageChanged(); }
+
+  void UpdateLocalization();
+};
+
 // A world text whose translation is a composite format: {0} = result,
 // {1} = steps.
 class CalculatorQuestionLocalization : public AutoLoadLocalization {
@@ -340,6 +357,27 @@ class AutoLoadFont : public engine::Component, protected LanguageChangeSubscribe
  public:
   engine::Ref<engine::TextMesh> UpdateText;
   bool IsOutlineText = false;
+
+  void OnEnable() override { UpdateFont(); }
+  void Start() override;
+  void OnDestroy() override { UnsubscribeLanguageChanged(); }
+
+  void UpdateFont();
+  FontMaterial* AppliedMaterial() const { return appliedMaterial_.Get(); }
+
+ private:
+  engine::Ref<FontMaterial> appliedMaterial_;
+};
+
+// Gives a canvas text the current language's font (its absolute file path
+// when known) and, with isOvewriteFont, the language's size for fontSize.
+// Otherwise as AutoLoadFont.
+class AutoLoadFontUGUI : public engine::Component, protected LanguageChangeSubscriber {
+ public:
+  engine::Ref<engine::Text> UpdateText;
+  bool IsOutlineText = false;
+  FONT_SIZE fontSize = FONT_SIZE::MEDIUM;
+  bool isOvewriteFont = false;
 
   void OnEnable() override { UpdateFont(); }
   void Start() override;

@@ -38,3 +38,17 @@ DW_REGISTER_COMPONENT(AutoLoadFont, "AutoLoadFont") {
   t.Field("IsOutlineText", &AutoLoadFont::IsOutlineText);
   t.Method("UpdateFont", &AutoLoadFont::UpdateFont);
 }
+
+DW_REGISTER_COMPONENT(AutoLoadLocalizationUGUI, "AutoLoadLocalizationUGUI") {
+  t.Field("String_ID", &AutoLoadLocalizationUGUI::String_ID);
+  t.Field("UpdateText", &AutoLoadLocalizationUGUI::UpdateText);
+  t.Method("UpdateLocalization", &AutoLoadLocalizationUGUI::UpdateLocalization);
+}
+
+DW_REGISTER_COMPONENT(AutoLoadFontUGUI, "AutoLoadFontUGUI") {
+  t.Field("UpdateText", &AutoLoadFontUGUI::UpdateText);
+  t.Field("IsOutlineText", &AutoLoadFontUGUI::IsOutlineText);
+  t.Field("fontSize", &AutoLoadFontUGUI::fontSize);
+  t.Field("isOvewriteFont", &AutoLoadFontUGUI::isOvewriteFont);
+  t.Method("UpdateFont", &AutoLoadFontUGUI::UpdateFont);
+}

@@ -151,3 +151,76 @@ TEST_F(WorldLabels, FontsWaitForAManagerAndALanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+using l10n_test::LocalizationTest;
+using l10n_test::STEP;
+
+class CanvasLabels : public LocalizationTest {
+ protected:
+  void SetUp() override {
+    WriteLanguage("EN", "UI_SETTINGS|Settings\n");
+    WriteLanguage("RU", "UI_SETTINGS|\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8\n");
+    WriteLanguage("ZH", "UI_SETTINGS|\xE8\xAE\xBE\xE7\xBD\xAE\n");
+    manager_ = MakeManager();
+    ASSERT_TRUE(LoadAndWait(*manager_, "EN"));
+  }
+
+  void ChangeLanguage(const std::string& code) {
+    ASSERT_TRUE(manager_->LoadLanguage(code, false, [this] { hub_->DispatchLanguageChanged(); }));
+    world_->Step(STEP);
+  }
+
+  Localization* manager_ = nullptr;
+};
+
+TEST_F(CanvasLabels, ShowTheirKeyTextAndFollowLanguageChanges) {
+  engine::GameObject* object = engine::GameObject::Create("Title");
+  auto* text = object->AddComponent<engine::Text>();
+  auto* label = object->AddComponent<AutoLoadLocalizationUGUI>();
+  label->String_ID = "UI_SETTINGS";
+  label->UpdateText = text;
+  label->UpdateLocalization();
+  EXPECT_EQ(text->text, "Settings");
+  world_->Step(STEP);
+  ChangeLanguage("RU");
+  EXPECT_EQ(text->text, "\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB8");
+}
+
+TEST_F(CanvasLabels, FontsTakeTheLanguageFontAndItsSize) {
+  engine::GameObject* object = engine::GameObject::Create("Title");
+  auto* text = object->AddComponent<engine::Text>();
+  text->fontSize = 77;
+  auto* font = object->AddComponent<AutoLoadFontUGUI>();
+  font->fontSize = FONT_SIZE::SMALL;
+  font->isOvewriteFont = true;
+  engine::GameObject* other = engine::GameObject::Create("Keeps its size");
+  auto* keptText = other->AddComponent<engine::Text>();
+  keptText->fontSize = 77;
+  auto* kept = other->AddComponent<AutoLoadFontUGUI>();
+  kept->fontSize = FONT_SIZE::SMALL;
+  kept->IsOutlineText = true;
+  world_->Step(STEP);
+
+  font->UpdateFont();
+  EXPECT_EQ(text->fontSize, 40);  // SMALL under the default sizes
+  EXPECT_EQ(keptText->fontSize, 77);
+  EXPECT_EQ(text->font, "DejaVuSans.ttf");
+
+  ChangeLanguage("ZH");
+  // The canvas text draws from the packaged archive itself.
+  EXPECT_EQ(text->font, std::filesystem::absolute(assets_ + "/streaming/Fonts/NotoSansCJK-Regular.ttc").string());
+  EXPECT_EQ(text->fontIndex, 2);
+  EXPECT_FALSE(text->GetFace().path.empty());
+  EXPECT_EQ(keptText->fontIndex, 2);
+  EXPECT_EQ(kept->AppliedMaterial(), manager_->CurrentLanguageInfo()->OutlineMaterial.Get());
+  EXPECT_EQ(font->AppliedMaterial(), manager_->CurrentLanguageInfo()->RegularMaterial.Get());
+
+  manager_->CurrentLanguageInfo()->SmallFontSize = 36;  // a language with its own sizes
+  ChangeLanguage("EN");
+  ChangeLanguage("ZH");
+  EXPECT_EQ(text->fontSize, 36);
+}
+
+}  // namespace
