@@ -224,3 +224,44 @@ TEST_F(CanvasLabels, FontsTakeTheLanguageFontAndItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+using l10n_test::LocalizationTest;
+using l10n_test::STEP;
+
+class LabelContent : public LocalizationTest {};
+
+// Labels as content places them: wired to texts by path, sizes by name.
+TEST_F(LabelContent, LabelsWiredInContentRefreshTheirTexts) {
+  WriteLanguage("EN", "QUESTION|{0} apples in {1} bowls\nUI_NEXT|Next\n");
+  Localization* manager = MakeManager();
+  ASSERT_TRUE(LoadAndWait(*manager, "EN"));
+  auto prefab = engine::content::ParsePrefab(R"({
+    "name": "Board",
+    "children": [
+      { "name": "Question", "components": [
+          { "type": "TextMesh", "text": "?" },
+          { "type": "CalculatorQuestionLocalization", "String_ID": "QUESTION", "UpdateText": "Question",
+            "result": 6, "steps": 1.5 },
+          { "type": "AutoLoadFont", "UpdateText": "Question", "IsOutlineText": true } ] },
+      { "name": "Button", "components": [
+          { "type": "Text", "text": "" },
+          { "type": "AutoLoadLocalizationUGUI", "String_ID": "UI_NEXT", "UpdateText": "Button" },
+          { "type": "AutoLoadFontUGUI", "UpdateText": "Button", "fontSize": "VERY_LARGE", "isOvewriteFont": true } ] }
+    ]
+  })", "Board.json");
+  ASSERT_NE(prefab, nullptr);
+  engine::GameObject* board = engine::Instantiate(prefab.get());
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(log_.AtLeast(platform::log::Level::Warning).empty()) << log_.AtLeast(platform::log::Level::Warning)[0];
+
+  auto* question = board->GetTransform()->Find("Question")->GetGameObject()->GetComponent<engine::TextMesh>();
+  auto* button = board->GetTransform()->Find("Button")->GetGameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(question->text, "6 apples in 1.5 bowls");
+  EXPECT_EQ(question->font, "DejaVuSans.ttf");
+  EXPECT_EQ(button->text, "Next");
+  EXPECT_EQ(button->fontSize, 85);
+}
+
+}  // namespace
