@@ -209,7 +209,7 @@ void RawImage::Populate(UiBatch& batch, const UiContext& context) {
 DW_REGISTER_COMPONENT(Image, "Image") {
   t.Base<Graphic>();
   t.Field("sprite", &Image::sprite);
-  t.Field("type", &Image::type);
+  t.Field("imageType", &Image::type);  // "type" names the component in content
   t.Field("cornerRadius", &Image::cornerRadius);
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("fillAmount", &Image::fillAmount);

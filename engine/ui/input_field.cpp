@@ -42,7 +42,8 @@ void InputField::OnEnable() {
 }
 
 void InputField::OnDisable() {
-  DeactivateInputField();
+  // A field that goes away (its panel closed) drops the edit: nothing is submitted.
+  if (IsFocused()) UISystem::Current().SetFocused(nullptr);
   Selectable::OnDisable();
 }
 
@@ -128,7 +129,10 @@ void InputField::Update() {
     ShowText();
     onValueChanged.Invoke(Value(text));
   }
-  if (Input::GetKeyDown(KeyCode::Return)) DeactivateInputField();
+  if (Input::GetKeyDown(KeyCode::Return)) {
+    DeactivateInputField();
+    onSubmit.Invoke(Value(text));
+  }
 }
 
 void InputField::OnPointerDown(PointerEventData& eventData) {
@@ -201,6 +205,7 @@ DW_REGISTER_COMPONENT(InputField, "InputField") {
   t.Field("caretBlinkRate", &InputField::caretBlinkRate);
   t.Field("onValueChanged", &InputField::onValueChanged);
   t.Field("onEndEdit", &InputField::onEndEdit);
+  t.Field("onSubmit", &InputField::onSubmit);
   t.Method("ActivateInputField", &InputField::ActivateInputField);
   t.Method("DeactivateInputField", &InputField::DeactivateInputField);
 }

@@ -603,7 +603,8 @@ class ScrollRect : public Component,
 // focused it takes the text typed each frame (control characters dropped, up
 // to characterLimit code points), Backspace deletes the last character (and
 // repeats while held), and Return submits: the field loses focus and calls
-// onEndEdit with the text. A press elsewhere ends the edit the same way.
+// onEndEdit, then onSubmit, with the text. A press elsewhere ends the edit
+// with onEndEdit only; a field disabled while focused just loses focus.
 // textComponent shows the text (rich text off), placeholder shows while the
 // text is empty, and a blinking caret follows the text while focused.
 class InputField : public Selectable {
@@ -617,6 +618,7 @@ class InputField : public Selectable {
   float caretBlinkRate = 0.85f;   // blinks per second; 0 never blinks
   EventWiring onValueChanged;     // the new text (string) after every change
   EventWiring onEndEdit;          // the text (string) when editing ends
+  EventWiring onSubmit;           // the text (string) when Return ends the edit
 
   bool IsFocused() const;
   void ActivateInputField();

@@ -44,15 +44,15 @@ void UISystem::BeginFrame() { EnsureOverlay(); }
 void UISystem::Animate(float /*dt*/) {
   EnsureOverlay();
   const float scaled = Time::DeltaTime(), unscaled = Time::UnscaledDeltaTime();
+  // Widgets first, so a fade started by this frame's press already shows in this frame.
+  const std::vector<Ref<Selectable>> selectables = selectables_;  // copied: a refresh may enable or disable widgets
+  for (const Ref<Selectable>& s : selectables)
+    if (Selectable* selectable = s.Get(); selectable && selectable->IsActiveAndEnabled()) selectable->Refresh(unscaled);
+
   std::vector<Ref<Graphic>> fading;
   fading.swap(fading_);
   for (const Ref<Graphic>& g : fading)
     if (Graphic* graphic = g.Get(); graphic && graphic->AdvanceFade(scaled, unscaled)) fading_.push_back(g);
-
-  // Copied: a refresh may run wired code that enables or disables widgets.
-  const std::vector<Ref<Selectable>> selectables = selectables_;
-  for (const Ref<Selectable>& s : selectables)
-    if (Selectable* selectable = s.Get(); selectable && selectable->IsActiveAndEnabled()) selectable->Refresh(unscaled);
 
   LayoutAll();
 }
