@@ -293,7 +293,8 @@ class Graphic : public Component, public IColorTarget {
 
 // A picture made at run time (a downloaded image) that an Image or RawImage
 // shows instead of a resource path. Uploaded to the device on first draw and
-// released when replaced or when its owner is destroyed.
+// released when replaced or when its owner is destroyed. It is not content:
+// Instantiate does not copy it.
 class RuntimePicture {
  public:
   RuntimePicture() = default;

@@ -1,6 +1,9 @@
 // What the canvases hand the device, checked headless: order, group alpha,
 // clipping, placement, and how texts fit their rectangles.
 
+#include <filesystem>
+
+#include "platform/log/log.h"
 #include "tests/engine/ui/ui_test_support.h"
 
 namespace uitest {
@@ -91,6 +94,64 @@ TEST_F(DrawList, RotationAndScaleReachTheDraw) {
   EXPECT_NEAR(d.rect.x, 540 - 200, 1e-3);
   EXPECT_NEAR(d.pivot.x, 0.5f, 1e-5);
   EXPECT_NEAR(d.cornerRadius, 40, 1e-3);
+}
+
+gfx::Image Picture(int width, int height) {
+  gfx::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(std::size_t(width) * std::size_t(height) * 4, 255);
+  return image;
+}
+
+TEST_F(DrawList, ImagesKnowTheirPictureSizeWithoutADevice) {
+  const auto root = std::filesystem::temp_directory_path() / ("dw-ui-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "resources/UI");
+  ASSERT_TRUE(gfx::WritePng(Picture(64, 32), (root / "resources/UI/Wide.png").string()));
+  const std::string previous = AssetDatabase::Root();
+  AssetDatabase::SetRoot(root.string());
+
+  Canvas* canvas = MakeCanvas("Canvas");
+  Image* image = MakeImage("Logo", canvas, {0, 0, 200, 200});
+  image->sprite = "UI/Wide.png";
+  EXPECT_EQ(image->GetNativeSize(), Vector2(64, 32));
+  image->preserveAspect = true;
+  EXPECT_EQ(Find(UISystem::Current().BuildFrame(), "Logo")->draw.rect, (gfx::Rect{0, 0, 200, 100}))
+      << "fitted inside, held at the pivot (bottom left)";
+  image->SetNativeSize();
+  EXPECT_EQ(image->GetRectTransform()->sizeDelta, Vector2(64, 32));
+
+  image->SetPicture(std::make_shared<gfx::Image>(Picture(10, 20)));
+  EXPECT_EQ(image->GetNativeSize(), Vector2(10, 20)) << "a picture made at run time wins";
+
+  platform::log::Capture log;
+  Image* missing = MakeImage("Missing", canvas, {0, 0, 10, 10});
+  missing->sprite = "UI/Nothing.png";
+  EXPECT_EQ(missing->GetNativeSize(), Vector2(0, 0));
+  EXPECT_EQ(log.Count("UI/Nothing.png"), 1);
+  missing->SetNativeSize();
+  EXPECT_EQ(missing->GetRectTransform()->sizeDelta, Vector2(10, 10)) << "unchanged";
+
+  AssetDatabase::SetRoot(previous);
+  std::filesystem::remove_all(root);
+}
+
+TEST_F(DrawList, MissingFontIsSaidOnceAndNothingBreaks) {
+  platform::log::Capture log;
+  Canvas* canvas = MakeCanvas("Canvas");
+  auto* text = MakeImage("Holder", canvas, {0, 0, 10, 10})->GetGameObject();
+  RectTransform* rect = Stretch("Label", text->GetComponent<RectTransform>());
+  auto* label = rect->GetGameObject()->AddComponent<Text>();
+  label->text = "Hello";
+  label->font = "NoSuchFace";
+  UISystem::Current().BuildFrame();
+  const std::size_t said = log.AtLeast(platform::log::Level::Warning).size();
+  label->text = "Changed";  // a new layout, same font
+  Frame(3);
+  UISystem::Current().BuildFrame();
+  EXPECT_EQ(log.Count("NoSuchFace.ttf"), 1);
+  EXPECT_EQ(log.AtLeast(platform::log::Level::Warning).size(), said) << "nothing more each frame";
+  EXPECT_EQ(label->GetPreferredSize(), Vector2(0, 0));
 }
 
 // Text in a rectangle, laid out with DejaVu Sans at the view's real scale.
