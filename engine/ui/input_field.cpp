@@ -17,6 +17,14 @@ std::size_t SequenceLength(unsigned char lead) {
   return 1;
 }
 
+TextAnchor RightAligned(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return TextAnchor::UpperRight;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return TextAnchor::LowerRight;
+    default: return TextAnchor::MiddleRight;
+  }
+}
+
 std::size_t CodePoints(const std::string& s) {
   std::size_t n = 0;
   for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
@@ -146,6 +154,12 @@ void InputField::ShowText() {
   if (Text* label = textComponent.Get()) {
     label->richText = false;  // typed text is shown as typed
     label->text = text;
+    if (!alignmentKept_) baseAlignment_ = label->alignment;
+    alignmentKept_ = true;
+    // A line longer than the field shows its end, where the typing happens.
+    const RectTransform* area = label->GetRectTransform();
+    const bool overflows = !text.empty() && area && label->GetPreferredSize().x > area->GetRect().width;
+    label->alignment = overflows ? RightAligned(baseAlignment_) : baseAlignment_;
   }
   if (Graphic* hint = placeholder.Get()) hint->SetEnabled(text.empty());
 }

@@ -129,6 +129,13 @@ Rect RectTransform::GetScreenRect() const {
   return ui_detail::BoundsOf(corners);
 }
 
+Rect RectTransform::GetCanvasRect() const {
+  const Rect r = GetScreenRect();
+  const Canvas* canvas = GetComponentInParent<Canvas>();
+  const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+  return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+}
+
 bool RectTransform::ScreenPointToLocal(Vector2 screenPoint, Vector2& local) const {
   GetRect();  // places the Transform
   return ui_detail::Affine2::Of(*GetTransform()).Invert(screenPoint, local);

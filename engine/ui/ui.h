@@ -22,8 +22,10 @@
 //   (a tween, an animator, SetPosition) is honoured: at the next layout the
 //   anchored position is taken from where the Transform was put. Layout runs
 //   every frame after the animators, and on demand whenever a rectangle is
-//   asked for. An object without a RectTransform inside a canvas passes its
-//   parent's rectangle on to its children, centred on its own origin.
+//   asked for. In content, a UI object's place is its RectTransform's: the
+//   object's "position" x and y are replaced at the first layout. An object
+//   without a RectTransform inside a canvas passes its parent's rectangle on
+//   to its children, centred on its own origin.
 //
 // Drawing
 //   Once per frame after the 3D cameras (an overlay of the RenderSystem),
@@ -95,6 +97,8 @@ class RectTransform : public Component {
   void GetLocalCorners(Vector3 corners[4]) const;
   // The axis-aligned box around the world corners, in view pixels.
   Rect GetScreenRect() const;
+  // The same box in canvas units from the canvas's bottom left (view pixels outside a canvas).
+  Rect GetCanvasRect() const;
   // A view-pixel point in this rectangle's local units (relative to the
   // pivot, ignoring z); false when the rectangle's scale is zero.
   bool ScreenPointToLocal(Vector2 screenPoint, Vector2& local) const;
@@ -606,8 +610,10 @@ class ScrollRect : public Component,
 // repeats while held), and Return submits: the field loses focus and calls
 // onEndEdit, then onSubmit, with the text. A press elsewhere ends the edit
 // with onEndEdit only; a field disabled while focused just loses focus.
-// textComponent shows the text (rich text off), placeholder shows while the
-// text is empty, and a blinking caret follows the text while focused.
+// textComponent shows the text (rich text off; a line longer than the field
+// is right-aligned so its end shows), placeholder shows while the text is
+// empty, and a blinking caret follows the text while focused. There is no
+// caret movement, selection or clipboard.
 class InputField : public Selectable {
  public:
   std::string text;
@@ -643,6 +649,8 @@ class InputField : public Selectable {
   bool Append(const std::string& typed);
   bool DeleteLast();
 
+  TextAnchor baseAlignment_ = TextAnchor::MiddleLeft;  // the label's own, before a long line right-aligns it
+  bool alignmentKept_ = false;
   uint64_t pressFrame_ = UINT64_MAX;
   float focusTime_ = 0.0f;
   float backspaceHeld_ = 0.0f;

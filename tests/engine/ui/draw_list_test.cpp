@@ -214,7 +214,8 @@ TEST_F(TextFit, RichSizesScaleWithTheElement) {
   text->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
   Lay();
   EXPECT_EQ(text->DisplayedText(), "Beat <size=40>32%</size> of players");
-  const UiDrawItem* item = Find(UISystem::Current().BuildFrame(), "Label");
+  const std::vector<UiBatch> batches = UISystem::Current().BuildFrame();
+  const UiDrawItem* item = Find(batches, "Label");
   ASSERT_TRUE(item && item->isText);
   EXPECT_FLOAT_EQ(item->text.style.size, 20.0f);
 }

@@ -84,6 +84,17 @@ TEST_F(TextField, KeepsToOneLineAndTheLimit) {
   EXPECT_TRUE(hint->IsEnabled());
 }
 
+TEST_F(TextField, ALineLongerThanTheFieldShowsItsEnd) {
+  label->alignment = TextAnchor::MiddleLeft;
+  Tap(ON);
+  Type("short");
+  EXPECT_EQ(label->alignment, TextAnchor::MiddleLeft);
+  Type(" and then a great deal more than fits in the field");
+  EXPECT_EQ(label->alignment, TextAnchor::MiddleRight);
+  field->SetText("short again");
+  EXPECT_EQ(label->alignment, TextAnchor::MiddleLeft);
+}
+
 TEST_F(TextField, HeldBackspaceRepeats) {
   Tap(ON);
   Type("0123456789");

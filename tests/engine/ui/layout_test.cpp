@@ -33,8 +33,7 @@ TEST_F(Layout, PlacesRectanglesByAnchorsPivotAndOffsets) {
   Canvas* canvas = MakeCanvas("Canvas");
   for (const Case& c : cases) {
     RectTransform* rect = MakeRect(c.name, canvas, c.anchorMin, c.anchorMax, c.position, c.size, c.pivot);
-    const Rect screen = rect->GetScreenRect();
-    EXPECT_TRUE(RectNear({screen.x * 2, screen.y * 2, screen.width * 2, screen.height * 2}, c.want)) << c.name;
+    EXPECT_TRUE(RectNear(rect->GetCanvasRect(), c.want)) << c.name;
     // The Transform sits at the pivot, in view pixels.
     const Vector3 p = rect->GetTransform()->GetPosition();
     EXPECT_NEAR(p.x * 2, c.want.x + c.want.width * c.pivot.x, 1e-3) << c.name;
