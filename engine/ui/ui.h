@@ -40,7 +40,6 @@
 // Log lines start with "UI: ". Missing pictures or fonts draw nothing (said
 // once by the render module); nothing here throws. Main thread only.
 
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -461,8 +460,8 @@ std::span<const std::pair<SelectableTransition, const char*>> EnumNames(Selectab
 // for the normal, highlighted (pointer over), pressed and disabled states,
 // and an optional press scale for feedback. State changes from pointer
 // events show in the same frame; the tint and scale then ease over
-// colors.fadeDuration of unscaled time. Derived classes that override the
-// pointer calls, OnEnable or OnDisable must call these.
+// colors.fadeDuration of unscaled time. Derived classes that override Awake,
+// the pointer calls, OnEnable or OnDisable must call these.
 class Selectable : public Component,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
