@@ -27,6 +27,7 @@ Rect Screen::SafeArea() {
   const ScreenState& s = GetScreen();
   return s.safeSet ? s.safe : Rect{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
 }
+void Screen::ClearSafeArea() { GetScreen().safeSet = false; }
 void Screen::SetSafeArea(Rect area) {
   GetScreen().safe = area;
   GetScreen().safeSet = true;

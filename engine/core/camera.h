@@ -28,6 +28,8 @@ struct Screen {
   // The part of the view that no notch or rounded corner covers, in pixels.
   static Rect SafeArea();
   static void SetSafeArea(Rect area);
+  // Back to the whole view (and following later size changes).
+  static void ClearSafeArea();
 };
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
