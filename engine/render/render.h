@@ -20,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -210,7 +211,7 @@ std::span<const std::pair<TextAlignment, const char*>> EnumNames(TextAlignment);
 // before the object's scale, so fontSize 50 at characterSize 1 is half a unit.
 // The text is rasterised at the pixel size it covers on screen (in steps of
 // about 12%), so it stays sharp at any distance; each distinct text, colour
-// and size is rasterised once and cached by the device. Rich text <size=..>
+// and size is rasterised once and cached (RenderSystem::WorldText). Rich text <size=..>
 // and <color=#..> is honoured.
 class TextMesh : public Renderer, public IColorTarget {
  public:
@@ -341,12 +342,16 @@ class RenderContext {
   // nearest the camera; very large when the camera is inside or behind it.
   float ScreenDiameter(Vector3 centre, float radius) const;
   void CountCulled();  // a renderer left something out because IsVisible said so
-  // A texture by resource path, loaded once per device; null when missing.
-  gfx::TextureHandle Texture(const std::string& path, gfx::TextureWrap wrap = gfx::TextureWrap::Repeat);
+  // A texture by resource path, loaded once per device and settings; null
+  // when missing. Mipmapped (the default) suits surfaces seen at any distance
+  // and angle; pictures drawn near their own size are cheaper without.
+  gfx::TextureHandle Texture(const std::string& path, const gfx::TextureSettings& settings = {});
   // A texture made in code (a particle's glow), made once per device by `make`.
   gfx::TextureHandle GeneratedTexture(const std::string& key, const std::function<gfx::Image()>& make);
   // A font by file name ("" is the default face); an empty path when missing.
   gfx::FontFace Font(const std::string& fileName, int index);
+  // A cached text block for world-space text (see RenderSystem::WorldText).
+  gfx::TextTexture WorldText(std::string_view text, const gfx::TextStyle& style);
   // Screen pixels per world unit at a world point for this camera (0 behind it).
   float PixelsPerUnitAt(Vector3 point) const;
   void DrawMesh(gfx::MeshHandle mesh, const Matrix4& world, const gfx::Material& material);
@@ -399,6 +404,7 @@ class RenderSystem : public System {
     int cameras = 0;
     int renderersDrawn = 0;  // Draw calls on renderers, summed over cameras
     int meshesCulled = 0;    // mesh renderers outside a camera's view, not sent to the device
+    int textsRasterised = 0; // world-space text blocks that missed the cache
   };
   const Stats& LastStats() const { return stats_; }
 
@@ -417,7 +423,16 @@ class RenderSystem : public System {
   void Remove(Renderer* renderer);
   void Add(Light* light);
   void Remove(Light* light);
-  gfx::TextureHandle TextureFor(const std::string& path, gfx::TextureWrap wrap);
+  gfx::TextureHandle TextureFor(const std::string& path, const gfx::TextureSettings& settings);
+  gfx::TextureHandle TextureFor(const std::string& path, gfx::TextureWrap wrap) {
+    return TextureFor(path, gfx::TextureSettings{gfx::TextureFilter::Trilinear, wrap});  // mipmapped
+  }
+  // A world-space text block (style.size in pixels), rasterised once and kept
+  // while it is drawn. Unlike the device's text cache it has no mipmaps: the
+  // block is drawn near its raster size, and mipmapped textures cost a
+  // software renderer a lot per draw. Blocks unused for about five seconds of
+  // frames are released.
+  gfx::TextTexture WorldText(std::string_view text, const gfx::TextStyle& style);
   gfx::TextureHandle GeneratedTexture(const std::string& key, const std::function<gfx::Image()>& make);
   // A built-in shape at a level of detail: 0 full, 1 half the segments, 2 about a third.
   gfx::MeshHandle PrimitiveAt(PrimitiveType type, int level);
@@ -429,6 +444,7 @@ class RenderSystem : public System {
   void SyncScreen();
   void DrawCamera(Camera& camera, const std::vector<Renderer*>& order);
   void ReleaseDeviceResources();
+  void EvictTexts();
 
   gfx::Device* device_ = nullptr;
   std::vector<Renderer*> renderers_;
@@ -440,9 +456,15 @@ class RenderSystem : public System {
   std::vector<Overlay> overlays_;
   int nextOverlay_ = 1;
   Stats stats_;
-  std::unordered_map<std::string, gfx::TextureHandle> textures_;  // key: wrap + path
+  std::unordered_map<std::string, gfx::TextureHandle> textures_;  // key: settings + path
   std::unordered_map<std::string, gfx::FontFace> fonts_;
   gfx::MeshHandle detail_[8][2] = {};  // levels 1 and 2 of each shape, made on first use
+  struct CachedText {
+    gfx::TextTexture block;
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<std::string, CachedText> texts_;
+  uint64_t frames_ = 0;
   std::unique_ptr<gfx::FontLibrary> ownFonts_;
   std::unordered_set<std::string> warned_;
   std::vector<Renderer*> scratch_;

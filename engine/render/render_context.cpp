@@ -59,12 +59,16 @@ gfx::MeshHandle RenderContext::Primitive(PrimitiveType type, float screenPixels)
   return system_.PrimitiveAt(type, level);
 }
 
-gfx::TextureHandle RenderContext::Texture(const std::string& path, gfx::TextureWrap wrap) {
-  return system_.TextureFor(path, wrap);
+gfx::TextureHandle RenderContext::Texture(const std::string& path, const gfx::TextureSettings& settings) {
+  return system_.TextureFor(path, settings);
 }
 
 gfx::TextureHandle RenderContext::GeneratedTexture(const std::string& key, const std::function<gfx::Image()>& make) {
   return system_.GeneratedTexture(key, make);
+}
+
+gfx::TextTexture RenderContext::WorldText(std::string_view text, const gfx::TextStyle& style) {
+  return system_.WorldText(text, style);
 }
 
 gfx::FontFace RenderContext::Font(const std::string& fileName, int index) { return system_.FindFont(fileName, index); }

@@ -57,8 +57,11 @@ void RenderSystem::ReleaseDeviceResources() {
     for (auto& levels : detail_)
       for (gfx::MeshHandle mesh : levels)
         if (mesh) device_->ReleaseMesh(mesh);
+    for (auto& [key, entry] : texts_)
+      if (entry.block.texture) device_->ReleaseTexture(entry.block.texture);
   }
   textures_.clear();
+  texts_.clear();
   for (auto& levels : detail_) levels[0] = levels[1] = {};
 }
 
@@ -153,6 +156,7 @@ void RenderSystem::Render() {
     if (draw) draw(*device_);
   }
   device_->EndFrame();
+  EvictTexts();
 }
 
 void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& order) {
@@ -177,9 +181,9 @@ void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& orde
   }
 }
 
-gfx::TextureHandle RenderSystem::TextureFor(const std::string& path, gfx::TextureWrap wrap) {
+gfx::TextureHandle RenderSystem::TextureFor(const std::string& path, const gfx::TextureSettings& settings) {
   if (!device_ || path.empty()) return {};
-  const std::string key = (wrap == gfx::TextureWrap::Clamp ? "clamp:" : "repeat:") + path;
+  const std::string key = std::to_string(int(settings.filter)) + (settings.wrap == gfx::TextureWrap::Clamp ? "c:" : "r:") + path;
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
 
   gfx::TextureHandle handle;
@@ -191,7 +195,7 @@ gfx::TextureHandle RenderSystem::TextureFor(const std::string& path, gfx::Textur
     WarnOnce("Render: cannot read texture \"" + path + "\" (" + file + ")");
   } else {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-    handle = device_->CreateTextureFromFile({data, bytes->size()}, path, {gfx::TextureFilter::Trilinear, wrap});
+    handle = device_->CreateTextureFromFile({data, bytes->size()}, path, settings);
   }
   textures_.emplace(key, handle);  // a failure is remembered: said once, not retried every frame
   return handle;

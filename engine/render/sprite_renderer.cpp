@@ -7,7 +7,9 @@ namespace engine {
 void SpriteRenderer::Draw(RenderContext& context) {
   if (sprite.empty() || color.a <= 0.0f || pixelsPerUnit <= 0.0f) return;
   // Clamped: a flipped or filtered edge must not pick up the opposite edge.
-  const gfx::TextureHandle texture = context.Texture(sprite, gfx::TextureWrap::Clamp);
+  // No mipmaps: sprites are drawn near their own size.
+  const gfx::TextureHandle texture =
+      context.Texture(sprite, {gfx::TextureFilter::Bilinear, gfx::TextureWrap::Clamp});
   if (!texture) return;
   const Vector2 size = Vector2(context.device.TextureSize(texture)) / pixelsPerUnit;
   const Matrix4 quad = glm::scale(GetTransform()->GetLocalToWorldMatrix(), Vector3(size, 1.0f));

@@ -95,7 +95,7 @@ void TextMesh::Draw(RenderContext& context) {
   if (font.path.empty()) return;
 
   const float raster = RasterSize(screenPixels);
-  const gfx::TextTexture block = context.device.Text(text, StyleOf(*this, font, raster));
+  const gfx::TextTexture block = context.WorldText(text, StyleOf(*this, font, raster));
   if (!block.texture) return;
 
   const Vector2 size = Vector2(block.size) * (em / raster);

@@ -109,16 +109,29 @@ TEST_F(TextMeshDrawing, DrawsTheTextInItsColourInsideItsRectangle) {
 TEST_F(TextMeshDrawing, RasterisesAgainOnlyWhenItsScreenSizeChangesNoticeably) {
   Camera* camera = MakeCamera(Color(0, 0, 0));
   MakeText("Cinnamon");
-  Frames();
-  EXPECT_EQ(Device().LastFrameStats().textRasterised, 1);
-  Frames();
-  EXPECT_EQ(Device().LastFrameStats().textRasterised, 0) << "cached";
+  const auto rasterised = [&] {
+    Frames();
+    return RenderSystem::Current().LastStats().textsRasterised;
+  };
+  EXPECT_EQ(rasterised(), 1);
+  EXPECT_EQ(rasterised(), 0) << "cached";
   camera->GetTransform()->SetPosition({0, 0, -9.9f});  // one per cent nearer
-  Frames();
-  EXPECT_EQ(Device().LastFrameStats().textRasterised, 0) << "within one size step";
+  EXPECT_EQ(rasterised(), 0) << "within one size step";
   camera->GetTransform()->SetPosition({0, 0, -4});
+  EXPECT_EQ(rasterised(), 1) << "much nearer: sharper glyphs";
+}
+
+TEST_F(TextMeshDrawing, KeepsBlocksWhileTheyAreDrawnAndReleasesForgottenOnes) {
+  MakeCamera(Color(0, 0, 0));
+  MakeText("Nutmeg", {0, 1, 0});  // drawn all along
+  TextMesh* hidden = MakeText("Clove", {0, -1, 0});
   Frames();
-  EXPECT_EQ(Device().LastFrameStats().textRasterised, 1) << "much nearer: sharper glyphs";
+  EXPECT_EQ(RenderSystem::Current().LastStats().textsRasterised, 2);
+  hidden->SetEnabled(false);
+  Frames(400);  // about seven seconds at 60 frames per second
+  hidden->SetEnabled(true);
+  Frames();
+  EXPECT_EQ(RenderSystem::Current().LastStats().textsRasterised, 1) << "only the forgotten block is made again";
 }
 
 }  // namespace
