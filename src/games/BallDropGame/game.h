@@ -70,7 +70,8 @@ class Game : public BaseGame::Game<Game, GameItem> {
   // 2 x old level + 1, plus the new level on ScoreEvent), or removes it when
   // it was of the top level (scoring TOP_FUSION_POINTS).
   void OnUpdateMe(BallItem* ball);
-  // The fusion burst at a local position, with a heavy haptic pulse.
+  // The fusion burst at a local position for two seconds, with a heavy
+  // haptic pulse. Costs one copy of the burst template.
   void ExplodeAt(engine::Vector3 pos);
 
   // Spawns the next ball SPAWN_DELAY seconds from now, unless a spawn is
@@ -78,7 +79,8 @@ class Game : public BaseGame::Game<Game, GameItem> {
   void AddTheBall();
   // Moves the held ball by DRAG_GAIN x distance along x, within +-DRAG_LIMIT.
   void Move(float distance);
-  // Raises ScoreEvent with the points and shows a "+points" label at pos.
+  // Raises ScoreEvent with the points and shows a "+points" label at pos for
+  // a second. Costs one copy of the label template.
   void AddScore(engine::Vector3 pos, int points);
 
   // ---- state, for the solver and tests ----

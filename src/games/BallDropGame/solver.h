@@ -21,7 +21,8 @@ class Solver : public BaseGame::SolverFor<Game> {
   // Balls slower than this count as resting, units per second.
   float restSpeed = 0.4f;
 
-  // Where (x along tfBallPosition) the solver would drop `held` now.
+  // Where (x along tfBallPosition) the solver would drop `held` now. Costs
+  // one pass over the game's items and 61 sample points times the balls.
   static float ChooseDropX(const Game& game, const BallItem& held);
 
  protected:
