@@ -1,0 +1,52 @@
+#include "src/core/boot/boot.h"
+#include "src/core/progression/progression.h"
+#include "src/core/utils/utils.h"
+
+void Boot::onInitFinished() {
+  GameApplication* app = GameApplication::Instance();
+  if (!app) return;
+  app->isAdqualityReady = true;
+  app->OnCheckSetupAds();
+}
+
+void Boot::OnGameConfigResponse(const Plimsa::GameConfig& config) {
+  onInitFinished();
+  OfflineData::SetString(CFGID_KEY, config.cfgId);
+  if (GameApplication* app = GameApplication::Instance()) {
+    app->PushNotificationMinLevel = config.pushNotificationMinLevel;
+    app->reviewLevel = config.reviewLevel;
+    app->discordLink = config.discordLink;
+    app->attMinLevel = config.attMinLevel;
+    app->checkiOS145 = config.checkiOS145;
+    app->OnCheckSetupAds();
+    app->showCrossPromote = config.showCrossPromote;
+    // A configuration without a list keeps the one there is (or none, and the splash waits).
+    if (config.levelsData) app->GenerateLevelList(*config.levelsData);
+  } else {
+    Logger::Error("no GameApplication in the start-up scene: the configuration " + config.cfgId + " is not applied", TAG);
+  }
+  if (config.adsFrequencyDef) {
+    Plimsa::AdsFrequencyDef frequency = *config.adsFrequencyDef;
+    if (frequency.NumOfRetry == 0) frequency.NumOfRetry = 3;
+    if (frequency.WaitingTime == 0) frequency.WaitingTime = 2;
+    if (frequency.RetryTime == 0) frequency.RetryTime = 2;
+    if (Hooks().setAdsFrequency) Hooks().setAdsFrequency(frequency);
+  }
+  if (GameApplication* app = GameApplication::Instance()) app->SetDebugCode(config.debugCode);
+}
+
+void Boot::OnPLUIDCallback(const std::string& plUid) {
+  const BootHooks& hooks = Hooks();
+  if (hooks.pushSetupInfo) hooks.pushSetupInfo(*gameInfo, plUid);
+  if (hooks.crossPromoCheckLink) hooks.crossPromoCheckLink(*gameInfo);
+  if (hooks.mediationSetUserId) hooks.mediationSetUserId(plUid);
+}
+
+void Boot::SetupAds() {
+  const BootHooks& hooks = Hooks();
+  bool initialized = !hooks.mediationIsInitialized || hooks.mediationIsInitialized();
+  if (!initialized && hooks.mediationInitialize) hooks.mediationInitialize(gameInfo ? gameInfo->MediationKey : "");
+  auto startAttribution = [] { platform::sdk::Attribution::Start(); };
+  if (hooks.addMediationInitializedHandler) hooks.addMediationInitializedHandler(startAttribution);
+  else startAttribution();
+}
