@@ -21,7 +21,7 @@ gfx::ClearFlags ToClearFlags(CameraClearFlags flags) {
 }
 
 // Without a light only the ambient fill lights the scene.
-gfx::Lighting Unlit() {
+gfx::Lighting AmbientOnly() {
   gfx::Lighting lighting;
   lighting.intensity = 0.0f;
   return lighting;
@@ -137,7 +137,7 @@ void RenderSystem::Render() {
   if (lights_.size() > 1 && warned_.insert("lights").second)
     platform::log::Info("Render: " + std::to_string(lights_.size()) + " lights are enabled; only \"" +
                         lights_.front()->GetGameObject()->GetName() + "\" lights the scene");
-  device_->SetLighting(lights_.empty() ? Unlit() : lights_.front()->ToLighting());
+  device_->SetLighting(lights_.empty() ? AmbientOnly() : lights_.front()->ToLighting());
 
   std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
   std::erase_if(cameras, [](Camera* c) { return !c->IsEnabled(); });
