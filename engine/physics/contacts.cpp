@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <unordered_set>
+
 #include "engine/physics/world_impl.h"
 
 namespace engine::physics {
@@ -134,10 +136,15 @@ void ContactTracker::Forget(ColliderSlot* slot) {
 
 void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
   const int count = dispatcher.getNumManifolds();
+  // Manifolds whose points lapsed this step while their bodies stay close.
+  std::vector<const btPersistentManifold*> lapsed;
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
-    if (points == 0) continue;
+    if (points == 0) {
+      lapsed.push_back(m);
+      continue;
+    }
     // Neither side could hear it (marked during the sync): not tracked.
     if (m->getBody0()->getUserIndex() <= 0 && m->getBody1()->getUserIndex() <= 0) continue;
     auto* i0 = static_cast<const ObjectInfo*>(m->getBody0()->getUserPointer());
@@ -145,24 +152,41 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
     if (!i0 || !i1) continue;
     const bool trigger = i0->IsTrigger() || i1->IsTrigger();
     // Triggers report real overlaps; solid contacts count within the offset.
+    // A resting body bobs by a hair each step, so a pair already touching
+    // holds on until its points drift clearly apart: without that margin a
+    // settled pile would end and begin its contacts several times a second.
     const float limit = trigger ? 0.0f : CONTACT_OFFSET;
-    int touching = -1;
-    for (int j = 0; j < points && touching < 0; ++j)
-      if (m->getContactPoint(j).getDistance() <= limit) touching = j;
-    if (touching < 0) continue;
-    const btManifoldPoint& p = m->getContactPoint(touching);
+    const float keep = trigger ? 0.0f : CONTACT_KEEP;
+    int nearest = 0;
+    for (int j = 1; j < points; ++j)
+      if (m->getContactPoint(j).getDistance() < m->getContactPoint(nearest).getDistance()) nearest = j;
+    const btManifoldPoint& p = m->getContactPoint(nearest);
+    if (p.getDistance() > keep) {
+      lapsed.push_back(m);
+      continue;
+    }
     ColliderSlot* c0 = ColliderAt(*i0, p.m_index0);
     ColliderSlot* c1 = ColliderAt(*i1, p.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
     if (!Listens(*c0, step) && !Listens(*c1, step)) continue;
     const bool swap = c0->sequence > c1->sequence;
-    ContactPair* pair = Find(swap ? c1 : c0, swap ? c0 : c1, trigger);
+    ColliderSlot* first = swap ? c1 : c0;
+    ColliderSlot* second = swap ? c0 : c1;
+    if (p.getDistance() > limit) {
+      bool held = false;  // only a pair that was touching last step may hold on
+      for (const ContactPair* existing : first->pairs)
+        held |= existing->b == second && existing->trigger == trigger;
+      if (!held) continue;
+    }
+    ContactPair* pair = Find(first, second, trigger);
     if (pair->seen != step) {
       pair->seen = step;
       pair->manifold = m;
+      pair->lastManifold = m;
       pair->aIsBody0 = !swap;
     }
   }
+  HoldLapsedPairs(lapsed, step);
 
   events_.clear();
   bool ended = false;
@@ -180,6 +204,31 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
   }
   if (ended) std::erase(order_, nullptr);
   if (!events_.empty()) Dispatch();
+}
+
+// Bullet drops a resting pair's points for a step now and then while the two
+// bodies still lie against each other (their manifold lives on as long as
+// their bounds overlap). A solid pair that touched last step through such a
+// manifold keeps touching; a pair whose bodies really part loses its manifold
+// in the same step and ends at once.
+void ContactTracker::HoldLapsedPairs(const std::vector<const btPersistentManifold*>& lapsed, uint64_t step) {
+  if (lapsed.empty()) return;
+  std::unordered_set<const btPersistentManifold*> quiet(lapsed.begin(), lapsed.end());
+  for (ContactPair* pair : order_) {
+    if (pair->trigger || pair->seen == step || pair->seen + 1 != step) continue;
+    if (!pair->lastManifold || !quiet.count(pair->lastManifold)) continue;
+    const btPersistentManifold* m = pair->lastManifold;
+    auto* i0 = static_cast<const ObjectInfo*>(m->getBody0()->getUserPointer());
+    auto* i1 = static_cast<const ObjectInfo*>(m->getBody1()->getUserPointer());
+    auto owner = [](const ColliderSlot* c) -> const ObjectInfo* { return c->body ? &c->body->info : &c->info; };
+    const ObjectInfo* a = owner(pair->a);
+    const ObjectInfo* b = owner(pair->b);
+    bool same = (i0 == a && i1 == b) || (i0 == b && i1 == a);  // a reused manifold belongs to others
+    if (!same) continue;
+    pair->seen = step;
+    pair->manifold = m;
+    pair->aIsBody0 = i0 == a;
+  }
 }
 
 void ContactTracker::Collect(const ContactPair& pair, int type, uint64_t step) {
@@ -205,7 +254,7 @@ void ContactTracker::Collect(const ContactPair& pair, int type, uint64_t step) {
   const float sign = pair.aIsBody0 ? 1.0f : -1.0f;
   for (int j = 0; j < m.getNumContacts(); ++j) {
     const btManifoldPoint& p = m.getContactPoint(j);
-    if (p.getDistance() > CONTACT_OFFSET) continue;
+    if (p.getDistance() > CONTACT_KEEP) continue;
     ContactPoint cp;
     cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
     // Bullet's normal points from body 1 to body 0.

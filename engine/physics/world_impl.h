@@ -37,6 +37,8 @@ constexpr float NO_DEPENETRATION_CAP = 1e30f;
 // distance hovers around zero, and without the margin it would flicker
 // between touching and not.
 constexpr float CONTACT_OFFSET = 0.01f;
+// A touching pair ends only when its nearest points are farther apart than this.
+constexpr float CONTACT_KEEP = 0.04f;
 
 struct ObjectInfo {
   enum class Kind : uint8_t { StaticSolid, StaticTrigger, Body, AttachedTrigger };
@@ -79,6 +81,7 @@ struct ContactPair {
   bool fresh = true;
   uint64_t seen = 0;  // the last step it touched in
   const btPersistentManifold* manifold = nullptr;
+  const btPersistentManifold* lastManifold = nullptr;  // the manifold it touched through last
   bool aIsBody0 = true;  // side a is the manifold's body 0
 };
 
@@ -162,6 +165,7 @@ class ContactTracker {
   ~ContactTracker();
   // Walks the manifolds after a step and makes the calls of this step.
   void Update(btCollisionDispatcher& dispatcher, uint64_t step);
+  void HoldLapsedPairs(const std::vector<const btPersistentManifold*>& lapsed, uint64_t step);
   // A collider left the world: its pairs end without calls.
   void Forget(ColliderSlot* slot);
   void Clear();

@@ -202,3 +202,28 @@ TEST_F(Contacts, NoCallsWhileTheSimulationIsOff) {
   Run(1);
   EXPECT_EQ(log->calls, (std::vector<std::string>{"Enter:Floor"}));
 }
+
+TEST_F(Contacts, ASettledPileKeepsItsContactsWithoutFlicker) {
+  // Balls at rest in a narrow box bob by a hair; touching pairs must not end and begin again.
+  MakeFloor();
+  MakeBox({-1.6f, 2, 0}, {0.2f, 4, 4}, "WallL");
+  MakeBox({1.6f, 2, 0}, {0.2f, 4, 4}, "WallR");
+  MakeBox({0, 2, -0.6f}, {4, 4, 0.2f}, "WallB");
+  MakeBox({0, 2, 0.6f}, {4, 4, 0.2f}, "WallF");
+  std::vector<ContactLog*> logs;
+  for (int i = 0; i < 8; ++i) {
+    GameObject* b = MakeBall({-1.0f + (i % 3) * 1.0f, 0.6f + i * 1.1f, 0}, "Ball" + std::to_string(i));
+    logs.push_back(b->AddComponent<ContactLog>());
+  }
+  Run(250);  // five seconds to settle
+  for (ContactLog* log : logs) log->calls.clear();
+  Run(250);  // five more at rest
+  for (ContactLog* log : logs) {
+    for (const std::string& call : log->calls) EXPECT_NE(call.rfind("Exit:", 0), 0u) << call;
+    for (const std::string& partner : log->Distinct()) {
+      if (partner.rfind("Enter:", 0) == 0) {
+        EXPECT_EQ(log->Count(partner), 1) << partner;
+      }
+    }
+  }
+}
