@@ -18,6 +18,10 @@
 // waits); `co_await handle` waits for a routine started elsewhere.
 // A routine stops when stopped through its handle or when its owner's object
 // is deactivated or destroyed; a stopped routine never resumes.
+//
+// g++ 12 destroys the captures of a lambda twice when the lambda is built
+// inside the co_await expression (co_await WaitUntil{[&x] { ... }}): name
+// the condition first (auto ready = [&x] { ... }; co_await WaitUntil{ready};).
 
 #include <coroutine>
 #include <functional>
