@@ -21,11 +21,12 @@ class Stack;
 // while others remain, a stack left without neighbours while others remain,
 // or a last stack not closed by bread loses.
 //
-// The stacks are made at creation under gridRoot (at the world origin,
-// unrotated and unscaled, as the cell lookup of swipes expects), fallHeight
-// above their cells; BeginGame drops them in order. Swipes arrive through OnBeginDrag, wired to the begin-drag event of
-// a touch surface under the grid. Register no scene items: set
-// autoAddSceneItems false, the game adds its own stacks.
+// The stacks are made at creation under gridRoot, fallHeight above their
+// cells; BeginGame drops them in order. Swipes arrive through OnBeginDrag,
+// wired to the begin-drag event of a touch surface under the grid, and are
+// read in gridRoot's own space, so the grid may sit anywhere (level scenes
+// keep it at the origin). Register no scene items: set autoAddSceneItems
+// false, the game adds its own stacks.
 class Game : public BaseGame::Game<Game, GameItem> {
  public:
   enum class State : int {
