@@ -13,13 +13,14 @@ std::string LevelOf(const Game& game) {
 }  // namespace
 
 engine::Routine Solver::Play(Game& game) {
-  co_await engine::WaitUntil{[&game] { return WaitsForSwipe(game); }};
+  const auto waiting = [&game] { return WaitsForSwipe(game); };
+  co_await engine::WaitUntil{waiting};
   Board expected = Board::FromGame(game);
   std::optional<std::vector<Flip>> plan = FindWinningFlips(expected);
   size_t next = 0;
   int misses = 0;  // swipes not taken or not played as planned, over the whole level
   while (plan && next < plan->size()) {
-    co_await engine::WaitUntil{[&game] { return WaitsForSwipe(game); }};
+    co_await engine::WaitUntil{waiting};
     if (Board now = Board::FromGame(game); !(now == expected)) {
       platform::log::Info("SandwichGame: the solver finds " + LevelOf(game) + " not as planned; searching again");
       ++misses;
