@@ -24,7 +24,11 @@
 // with the callback receiving none; popping an empty layer does nothing and
 // never calls back. A show or hide animation that has not ended after 10
 // seconds logs one warning (its clip probably lacks the end event); the
-// manager keeps waiting, as the queue must stay in order.
+// manager keeps waiting, as the queue must stay in order. (The first failed
+// load of a path also gets the content loader's own line naming the file.)
+//
+// Cost: a path's first push reads and parses its template file; every push
+// instantiates the template (its whole tree); the rest is O(stack size).
 //
 // A persistent single instance (UIManager::Instance()) in the start-up
 // scene, registered as "UIManager" with fields uiCamera and LayerRoots (the
