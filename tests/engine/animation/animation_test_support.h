@@ -31,6 +31,11 @@ class Receiver : public engine::Component {
   void OnCount(int arg) { Record("OnCount", std::to_string(arg)); }
   void OnShowDone() { Record("OnShowDone", ""); }
   void OnHideDone() { Record("OnHideDone", ""); }
+  // The events the packaged view controller fires for the view stack.
+  void OnStartPlayingAnimShow() { Record("OnStartPlayingAnimShow", ""); }
+  void OnEndPlayingAnimShow() { Record("OnEndPlayingAnimShow", ""); }
+  void OnStartPlayingAnimHide() { Record("OnStartPlayingAnimHide", ""); }
+  void OnEndPlayingAnimHide() { Record("OnEndPlayingAnimHide", ""); }
 
  private:
   void Record(const std::string& method, const std::string& arg) {

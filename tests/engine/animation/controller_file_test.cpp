@@ -181,10 +181,11 @@ TEST(AnimatorControllerFile, PackagedViewShowHideFadesInAndOutAndReportsTheEnds)
     world.Step(0.02);
     EXPECT_TRUE(view->IsInState("Show"));
     EXPECT_NEAR(view->GetTransform()->GetLocalScale().x, 0.9f + 0.1f * 0.08f, 1e-5);
+    EXPECT_EQ(Received(), Lines{"View:OnStartPlayingAnimShow()@2"});
     world.Run(11, 0.02);  // 0.24 s into Show
-    EXPECT_TRUE(Received().empty());
+    EXPECT_EQ(Received().size(), 1u);
     world.Step(0.02);  // the end
-    EXPECT_EQ(Received(), Lines{"View:OnShowDone()@14"});
+    EXPECT_EQ(Received(), (Lines{"View:OnStartPlayingAnimShow()@2", "View:OnEndPlayingAnimShow()@14"}));
     EXPECT_EQ(group->GetAlpha(), 1.0f);
     EXPECT_EQ(view->GetTransform()->GetLocalScale(), Vector3(1.0f));
     world.Step(0.02);
@@ -193,13 +194,14 @@ TEST(AnimatorControllerFile, PackagedViewShowHideFadesInAndOutAndReportsTheEnds)
     view->SetTrigger("Hide");
     world.Run(9, 0.02);
     EXPECT_TRUE(view->IsInState("Hide"));
-    EXPECT_EQ(Received().size(), 1u);
+    EXPECT_EQ(Received().size(), 3u);
+    EXPECT_EQ(Received().back(), "View:OnStartPlayingAnimHide()@16");
     world.Step(0.02);  // exactly 0.2 s of Hide
-    EXPECT_EQ(Received(), (Lines{"View:OnShowDone()@14", "View:OnHideDone()@25"}));
+    EXPECT_EQ(Received().back(), "View:OnEndPlayingAnimHide()@25");
     EXPECT_EQ(group->GetAlpha(), 0.0f);
     world.Run(5, 0.02);
     EXPECT_TRUE(view->IsInState("Hidden"));
-    EXPECT_EQ(Received().size(), 2u);
+    EXPECT_EQ(Received().size(), 4u);
     EXPECT_TRUE(log.AtLeast(platform::log::Level::Warning).empty());
   }
   AssetDatabase::SetRoot(previous);
