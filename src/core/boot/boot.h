@@ -179,6 +179,11 @@ class Boot : public Plimsa::Utilities::SingletonPersistent<Boot> {
   // request. Stores "CFGID", copies the thresholds, the level list and the
   // debug code into GameApplication, the ad timing into the mediation.
   void OnGameConfigResponse(const Plimsa::GameConfig& config);
+  // Plays these levels instead of the configured list for the rest of the
+  // run (the --level option); an empty list goes back to the configured one.
+  // Applied by every later configuration response.
+  static void OverrideLevelList(std::vector<std::string> levels);
+  static const std::vector<std::string>& LevelListOverride();
   // Push registration, cross-promotion link check and the ad SDK's user id.
   void OnPLUIDCallback(const std::string& plUid);
 

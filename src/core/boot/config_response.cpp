@@ -2,6 +2,16 @@
 #include "src/core/progression/progression.h"
 #include "src/core/utils/utils.h"
 
+namespace {
+std::vector<std::string>& LevelOverride() {
+  static std::vector<std::string> levels;
+  return levels;
+}
+}  // namespace
+
+void Boot::OverrideLevelList(std::vector<std::string> levels) { LevelOverride() = std::move(levels); }
+const std::vector<std::string>& Boot::LevelListOverride() { return LevelOverride(); }
+
 void Boot::onInitFinished() {
   GameApplication* app = GameApplication::Instance();
   if (!app) return;
@@ -21,7 +31,8 @@ void Boot::OnGameConfigResponse(const Plimsa::GameConfig& config) {
     app->OnCheckSetupAds();
     app->showCrossPromote = config.showCrossPromote;
     // A configuration without a list keeps the one there is (or none, and the splash waits).
-    if (config.levelsData) app->GenerateLevelList(*config.levelsData);
+    if (!LevelOverride().empty()) app->GenerateLevelList(LevelOverride());
+    else if (config.levelsData) app->GenerateLevelList(*config.levelsData);
   } else {
     Logger::Error("no GameApplication in the start-up scene: the configuration " + config.cfgId + " is not applied", TAG);
   }

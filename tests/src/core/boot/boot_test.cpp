@@ -148,6 +148,22 @@ TEST_F(BootTest, ConfigurationFillsTheProgressionAndTheAdTiming) {
   EXPECT_EQ(OfflineData::GetString(Boot::CFGID_KEY), "cfg-43");
 }
 
+TEST_F(BootTest, OverriddenLevelListReplacesEveryConfiguredOne) {
+  GameApplication* app = MakeApplication();
+  Boot* boot = MakeBoot();
+  Boot::OverrideLevelList({"Only_1"});
+  Plimsa::GameConfig config;
+  config.levelsData = std::vector<std::string>{"A_1", "B_1"};
+  boot->OnGameConfigResponse(config);
+  EXPECT_EQ(*app->levelList, (std::vector<std::string>{"Only_1"}));
+  boot->OnGameConfigResponse(Plimsa::GameConfig{});  // no list of its own: the override still applies
+  EXPECT_EQ(app->GetLevelName(), "Only_1");
+
+  Boot::OverrideLevelList({});
+  boot->OnGameConfigResponse(config);
+  EXPECT_EQ(*app->levelList, (std::vector<std::string>{"A_1", "B_1"}));
+}
+
 TEST_F(BootTest, ConfigurationStartsTheAdsOncePastTheConsentLevel) {
   GameApplication* app = MakeApplication();
   Boot* boot = MakeBoot();

@@ -54,6 +54,7 @@ inline void FreshLaunch(const std::string& dataDir) {
   Plimsa::GameInfo::ClearServerOverride();
   Logger::SetUserIdProvider({});
   Boot::Hooks() = {};
+  Boot::OverrideLevelList({});
   Boot::ResetAuthorizationCallbacks();
   GameApplication::Hooks() = {};
 }
