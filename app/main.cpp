@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/autoplay.h"
+#include "app/game_options.h"
 #include "app/options.h"
 #include "app/window_loop.h"
 #include "engine/core/core.h"
@@ -25,11 +27,21 @@ int Run(const app::Options& options) {
   if (!options.assetsDir.empty()) platform::fs::SetAssetsPath(options.assetsDir);
   engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
   engine::LayerMask::Load();
+  if (std::string refused = app::ApplyGameOptionsBeforeWorld(options); !refused.empty()) {
+    std::fprintf(stderr, "doodlewick: %s\n", refused.c_str());
+    platform::log::RemoveSink(faultSink);
+    return 2;
+  }
 
   engine::WorldOptions worldOptions;
   worldOptions.simulatedRealTime = options.fixedDt.has_value();
   worldOptions.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
   engine::World world(worldOptions);
+  if (std::string refused = app::ApplyGameOptionsWithContent(options); !refused.empty()) {
+    std::fprintf(stderr, "doodlewick: %s\n", refused.c_str());
+    platform::log::RemoveSink(faultSink);
+    return 2;
+  }
   // Opened before the first scene, so Screen has the view's size when objects wake.
   std::unique_ptr<app::GameWindow> window;
   if (!options.headless) {
@@ -44,10 +56,15 @@ int Run(const app::Options& options) {
                                                : engine::SceneManager::LoadScene(options.scene);
   if (!start) {
     platform::log::Error("App: cannot start: no start-up scene in " + engine::AssetDatabase::Root());
+    platform::log::RemoveSink(faultSink);
     return 1;
   }
 
+  app::AutoplayBot* bot = options.autoplay ? app::AutoplayBot::Create(options.levels) : nullptr;
+  engine::Ref<app::AutoplayBot> botRef = bot;
+
   using Clock = std::chrono::steady_clock;
+  const auto wallStart = Clock::now();
   auto last = Clock::now();
   double simulated = 0;
   while (!world.quitRequested) {
@@ -73,9 +90,18 @@ int Run(const app::Options& options) {
   }
   int status = 0;
   if (window && !options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) status = 1;
+  // Read before the world goes: the bot goes with it.
+  int won = botRef ? botRef->Won() : 0;
+  int lost = botRef ? botRef->Lost() : 0;
   window.reset();
   world.Shutdown();
   platform::log::RemoveSink(faultSink);
+  if (options.autoplay) {
+    double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    std::fflush(stderr);
+    std::printf("autoplay: %d won, %d lost, %.2f s simulated, %.2f s wall\n", won, lost, simulated, wall);
+    std::fflush(stdout);
+  }
   if (options.strict && faults > 0) {
     std::fprintf(stderr, "doodlewick: %d warning or error lines were logged\n", faults);
     return 3;

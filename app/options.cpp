@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/game_options.h"
+
 namespace app {
 namespace {
 
@@ -15,13 +17,15 @@ bool ToDouble(const std::string& text, double& out) {
 ParseResult& CheckCombinations(ParseResult& r) {
   if (r.error.empty() && r.options.headless && !r.options.screenshot.empty())
     r.error = "option --screenshot needs the window; it cannot be used with --headless";
+  if (r.error.empty()) r.error = CheckGameOptions(r.options);
   return r;
 }
 
 }  // namespace
 
 const char* Usage() {
-  return "usage: doodlewick [options]\n"
+  static const std::string text = std::string(
+         "usage: doodlewick [options]\n"
          "  --headless        no window and no audio device\n"
          "  --seconds S       stop after S seconds of simulated time\n"
          "  --fixed-dt S      every frame advances exactly S seconds, as fast as it can\n"
@@ -31,9 +35,11 @@ const char* Usage() {
          "  --assets DIR      folder of the packaged content\n"
          "  --scene NAME      start the named scene instead of the start-up scene\n"
          "  --strict          exit with status 3 when a warning or an error was logged\n"
-         "  --screenshot FILE write the last frame as a PNG before exiting (not with --headless)\n"
+         "  --screenshot FILE write the last frame as a PNG before exiting (not with --headless)\n") +
+         GameUsage() +
          "  --help            this text\n"
          "  --version         the version\n";
+  return text.c_str();
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -84,6 +90,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "option --screenshot needs a file name";
         return r;
       }
+    } else if (ParseGameOption(args, i, o, r.error)) {
+      if (!r.error.empty()) return r;
     } else {
       r.error = "unknown option " + a;
       return r;

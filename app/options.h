@@ -22,6 +22,15 @@ struct Options {
   std::string screenshot;          // write the last frame's view as a PNG before exit (needs the window)
   bool help = false;
   bool version = false;
+
+  // The game's own options (app/game_options.h).
+  bool autoplay = false;  // the bot plays
+  int levels = 0;         // with autoplay: stop after this many won levels (0: no limit)
+  std::string level;      // play this level instead of the configured list
+  bool offline = false;   // the network counts as unreachable
+  std::string server;     // the back-end's base address
+  std::string lang;       // start-up language code
+  bool noAdId = false;    // share no advertising id
 };
 
 struct ParseResult {

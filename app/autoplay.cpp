@@ -1,0 +1,108 @@
+#include "app/autoplay.h"
+
+#include "engine/input/input.h"
+#include "platform/log/log.h"
+#include "src/core/progression/progression.h"
+#include "src/ui/screens/screens.h"
+#include "src/ui/viewstack/viewstack.h"
+
+namespace app {
+
+namespace {
+
+// The bot's finger: the primary touch, as a player's.
+constexpr int POINTER = 0;
+
+engine::Vector2 Centre(const engine::Rect& rect) { return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}; }
+
+GameView* FindGameView() { return engine::FindObjectOfType<GameView>(); }
+
+}  // namespace
+
+AutoplayBot* AutoplayBot::Create(int levelsToWin) {
+  engine::GameObject* object = engine::GameObject::Create("Autoplay");
+  engine::DontDestroyOnLoad(object);
+  auto* bot = object->AddComponent<AutoplayBot>();
+  bot->levelsToWin = levelsToWin;
+  // Until the game has rewarded ads, the bot is a player who watches one to
+  // the end whenever it presses skip, so a level without a solver is passed.
+  ScreenHooks& hooks = ScreenHooks::Get();
+  if (!hooks.isRewardedAdReady && !hooks.showRewardedAd) {
+    hooks.isRewardedAdReady = [] { return true; };
+    hooks.showRewardedAd = [](std::function<void()> onSuccess) {
+      if (onSuccess) onSuccess();
+    };
+  }
+  return bot;
+}
+
+void AutoplayBot::Update() {
+  if (done_) return;
+  WatchGame();
+  if (skipPending_) PressSkipWhenShown();
+  if (ResultView* result = engine::FindObjectOfType<ResultView>()) HandleResult(*result);
+}
+
+void AutoplayBot::WatchGame() {
+  GameApplication* application = GameApplication::Instance();
+  auto* game = application ? dynamic_cast<BaseGame::BaseGame*>(application->GetCurrentGame()) : nullptr;
+  if (game && game != game_.Get()) {
+    // A new level (or the same one again after a loss): play it.
+    game_ = game;
+    counted_ = false;
+    skipPending_ = false;
+    std::string level = game->GetGameObject()->GetScene() ? game->GetGameObject()->GetScene()->GetName() : "";
+    if (BaseGame::HasSolver(level)) {
+      // Hosted in the level's scene, so it ends with the level.
+      engine::GameObject* host = engine::GameObject::Create("Autoplay Solver", game->GetTransform());
+      if (BaseGame::Solver* solver = BaseGame::CreateSolver(level, *host)) solver->Begin(game);
+    } else {
+      platform::log::Info("Autoplay: level \"" + level + "\" has no solver; it is skipped and counted as lost");
+      skipPending_ = true;
+    }
+  }
+  if (game_ && !counted_ && game_->HasEnd()) {
+    counted_ = true;
+    if (game_->HasWon()) ++won_;
+    else ++lost_;
+  }
+}
+
+void AutoplayBot::PressSkipWhenShown() {
+  GameView* view = FindGameView();
+  if (!view || tap_.IsRunning() || !view->IsSkipButtonShown() || view->IsLoadingLevel()) return;
+  skipPending_ = false;
+  counted_ = true;
+  ++lost_;
+  tap_ = StartRoutine(Tap(Centre(view->GetSkipButtonScreenRect())));
+}
+
+void AutoplayBot::HandleResult(ResultView& result) {
+  UIManager* ui = UIManager::Instance();
+  if (!ui || !ui->IsReady() || tap_.IsRunning() || pressedResult_.Get() == &result) return;
+  if (levelsToWin > 0 && won_ >= levelsToWin) return Finish();
+  if (result.IsNextButtonShown()) {
+    pressedResult_ = &result;
+    tap_ = StartRoutine(Tap(Centre(result.GetNextButtonScreenRect())));
+    return;
+  }
+  // No next button while no level loads: the end of the list.
+  GameView* view = FindGameView();
+  if (view && !view->IsLoadingLevel() && result.GetEndContentID() == GameView::END_OF_LIST_KEY) Finish();
+}
+
+void AutoplayBot::Finish() {
+  done_ = true;
+  engine::Application::Quit();
+}
+
+engine::Routine AutoplayBot::Tap(engine::Vector2 screen) {
+  engine::InputSystem::Current().InjectPointerDown(POINTER, screen);
+  co_await engine::NextFrame{};
+  engine::InputSystem::Current().InjectPointerUp(POINTER, screen);
+  co_await engine::NextFrame{};
+}
+
+}  // namespace app
+
+DW_REGISTER_COMPONENT(app::AutoplayBot, "Autoplay") { t.Field("levelsToWin", &app::AutoplayBot::levelsToWin); }

@@ -1,0 +1,94 @@
+#include "app/game_options.h"
+
+#include <cstdlib>
+
+#include "engine/audio/audio.h"
+#include "engine/core/core.h"
+#include "platform/sdk/sdk.h"
+#include "src/audio/audio.h"
+#include "src/core/boot/boot.h"
+#include "src/core/settings/settings.h"
+#include "src/localization/localization.h"
+#include "src/services/backend/backend.h"
+
+namespace app {
+
+bool ParseGameOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+  const std::string& a = args[i];
+  auto value = [&](std::string& out) {
+    if (i + 1 >= args.size()) {
+      error = "option " + a + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    if (out.empty()) error = "option " + a + " needs a non-empty value";
+    return error.empty();
+  };
+  if (a == "--autoplay") o.autoplay = true;
+  else if (a == "--offline") o.offline = true;
+  else if (a == "--no-ad-id") o.noAdId = true;
+  else if (a == "--server") value(o.server);
+  else if (a == "--lang") value(o.lang);
+  else if (a == "--level") value(o.level);
+  else if (a == "--levels") {
+    std::string v;
+    if (!value(v)) return true;
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (*end != '\0' || n <= 0 || n > 1000000) error = "option --levels needs a positive whole number, got \"" + v + "\"";
+    else o.levels = static_cast<int>(n);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string CheckGameOptions(const Options& o) {
+  if (o.levels > 0 && !o.autoplay) return "option --levels counts the bot's wins; it needs --autoplay";
+  if (o.offline && !o.server.empty()) return "options --offline and --server cannot be used together";
+  return "";
+}
+
+const char* GameUsage() {
+  return "  --autoplay        a bot plays: each level with its mini-game's solver, presses next\n"
+         "  --levels N        with --autoplay: stop after N won levels\n"
+         "  --level NAME      play the level NAME (a scene of the build) instead of the configured list\n"
+         "  --offline         the network counts as unreachable\n"
+         "  --server URL      the back-end's base address (http or https)\n"
+         "  --lang XX         start in the language XX (EN, FR, JP, PT, RU, SP, VI, ZH, KO)\n"
+         "  --no-ad-id        share no advertising id\n";
+}
+
+std::string ApplyGameOptionsBeforeWorld(const Options& o) {
+  engine::AudioSystem::Configure(o.headless ? engine::audio::Backend::Headless : engine::audio::Backend::Sdl);
+  // A desktop has no other app's audio to yield to; the bridge answers for it.
+  SoundSystem::SetOtherAudioPlayingQuery(&Plimsa::SDK::PlimsaSDK::IsOtherAudioSourcesPlaying);
+  if (!o.server.empty()) {
+    std::string refused = Plimsa::GameInfo::OverrideServer(o.server);
+    if (!refused.empty()) return refused;
+  }
+  if (o.offline) platform::sdk::Device::SetNetworkReachable(false);
+  if (o.noAdId) platform::sdk::Device::SetAdvertisingIdOptOut(true);
+  return "";
+}
+
+std::string ApplyGameOptionsWithContent(const Options& o) {
+  if (!o.lang.empty() && !Localization::SetStartupLanguage(o.lang))
+    return "option --lang: \"" + o.lang + "\" is not a language of the game";
+  if (!o.level.empty()) {
+    bool found = false;
+    for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings() && !found; ++i) {
+      std::string path = engine::SceneManager::GetScenePathByBuildIndex(i);
+      size_t slash = path.find_last_of('/');
+      std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      size_t dot = name.rfind('.');
+      if (dot != std::string::npos) name.resize(dot);
+      found = name == o.level && i > 0;  // index 0 is the start-up scene
+    }
+    if (!found) return "option --level: \"" + o.level + "\" is not a level scene of the build";
+    Boot::OverrideLevelList({o.level});
+  }
+  return "";
+}
+
+}  // namespace app
