@@ -117,7 +117,8 @@ struct FieldCodec<Quaternion> {
 template <>
 struct FieldCodec<Color> {
   static std::string Read(const Json& j, Color& c, ReadContext&);
-  static Json Write(const Color& c, WriteContext&) { return c.ToHex(); }
+  // Written as numbers, so copies keep every bit of a colour.
+  static Json Write(const Color& c, WriteContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
 };
 
 template <>

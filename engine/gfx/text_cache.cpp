@@ -44,7 +44,8 @@ TextTexture Device::Impl::CachedTextAt(std::string_view text, const TextStyle& s
   const Image block = fonts.Render(text, opaque, pixelsPerUnit);
   ++stats.textRasterised;
   if (!block.Empty()) {
-    entry.texture.texture = UploadTexture(block, {TextureFilter::Trilinear, TextureWrap::Clamp});
+    // Texts are drawn at the size they were rasterised for: mipmaps would only cost upload time.
+    entry.texture.texture = UploadTexture(block, {TextureFilter::Bilinear, TextureWrap::Clamp});
     entry.texture.size = {block.width, block.height};
   }
   textCache.emplace(key, entry);
