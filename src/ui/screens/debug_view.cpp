@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/console/console.h"
 #include "src/core/progression/progression.h"
 #include "src/ui/screens/screens.h"
@@ -61,8 +63,25 @@ void DebugView::UpdateLog() {
       stringBuilder += "</color>\n";
     }
   }
-  if (engine::Text* text = logText.Get()) text->text = stringBuilder;
+  if (engine::Text* text = logText.Get()) {
+    text->text = stringBuilder;
+    FitContent(*text);
+  }
   ScrollToBottom();
+}
+
+// The scroll view needs the content as tall as the log (at least the view).
+void DebugView::FitContent(engine::Text& text) {
+  engine::ScrollRect* scroll = logScrollRect.Get();
+  engine::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
+  if (!content) return;
+  engine::RectTransform* view = scroll->viewport ? scroll->viewport.Get() : scroll->GetComponent<engine::RectTransform>();
+  const float viewHeight = view ? view->GetRect().height : 0.0f;
+  const engine::RectTransform* textRect = text.GetRectTransform();
+  const float margin = textRect ? content->GetRect().height - textRect->GetRect().height : 0.0f;
+  const float width = textRect ? textRect->GetRect().width : content->GetRect().width;
+  const float needed = text.GetPreferredSize(width).y + margin;
+  content->SetSizeWithCurrentAnchors(1, std::max(viewHeight, needed));
 }
 
 void DebugView::ScrollToBottom() {

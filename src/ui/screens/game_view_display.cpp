@@ -66,11 +66,13 @@ void GameView::UpdateLevelInfo() {
     _score = 0;
     ShowProgress();
   }
-  // A score line left from the previous level would be wrong for this one.
-  if (engine::Text* score = l_score.Get()) {
-    score->GetGameObject()->SetActive(mode == BaseGame::GAMEMODE::SCORE);
-    if (mode == BaseGame::GAMEMODE::SCORE) score->text = std::to_string(_score) + "/" + std::to_string(game->CompleteScore);
-  }
+  // The score display (the score animator's object, or the text's) shows in
+  // SCORE mode only, and starts from this level's score: a line left from
+  // the previous level would be wrong for this one.
+  engine::GameObject* display = animScore ? animScore->GetGameObject() : (l_score ? l_score->GetGameObject() : nullptr);
+  if (display) display->SetActive(mode == BaseGame::GAMEMODE::SCORE);
+  if (engine::Text* score = l_score.Get(); score && mode == BaseGame::GAMEMODE::SCORE)
+    score->text = std::to_string(_score) + "/" + std::to_string(game->CompleteScore);
 }
 
 void GameView::OnScore(int score) {

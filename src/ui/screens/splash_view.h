@@ -62,6 +62,7 @@ class DebugView : public UIView {
   void OnDestroy() override;
 
  private:
+  void FitContent(engine::Text& text);
   void ScrollToBottom();
   void Unsubscribe();
 

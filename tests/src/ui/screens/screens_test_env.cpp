@@ -1,0 +1,220 @@
+#include "tests/src/ui/screens/screens_test_env.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/fs/fs.h"
+#include "platform/kv/kv.h"
+
+namespace screenstest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MakeTempFolder(const char* tag) {
+  std::string pattern = ::testing::TempDir() + tag + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+  return pattern;
+}
+
+// Every entry of `from` linked into the real folder `to`.
+void LinkEntries(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(from, ec)) fs::create_symlink(entry.path(), to / entry.path().filename(), ec);
+}
+
+}  // namespace
+
+ContentRoot::ContentRoot() : previousRoot_(engine::AssetDatabase::Root()) {
+  platform::log::SetConsoleEnabled(false);
+  const char* assets = std::getenv("DOODLEWICK_ASSETS");
+  if (!assets || !fs::is_directory(assets)) return;
+  packaged_ = assets;
+  root_ = MakeTempFolder("dw-screens-content");
+  data_ = MakeTempFolder("dw-screens-data");
+  LinkEntries(packaged_, root_);
+  // The fixture's own level list replaces the packaged scenes.
+  std::error_code ec;
+  fs::remove(fs::path(root_) / "scenes", ec);
+  fs::create_directories(fs::path(root_) / "scenes");
+  Write("scenes/build.json", R"({ "scenes": ["Boot"] })");
+  Write("scenes/Boot.json", R"({ "objects": [] })");
+  engine::AssetDatabase::SetRoot(root_);
+  platform::fs::SetPersistentDataPath(data_);
+  platform::kv::ResetDefault();
+  found_ = true;
+}
+
+ContentRoot::~ContentRoot() {
+  engine::AssetDatabase::SetRoot(previousRoot_);
+  platform::kv::ResetDefault();
+  platform::fs::SetPersistentDataPath("");
+  std::error_code ec;
+  if (!root_.empty()) fs::remove_all(root_, ec);
+  if (!data_.empty()) fs::remove_all(data_, ec);
+  platform::log::SetConsoleEnabled(true);
+}
+
+void ContentRoot::Unfold(const fs::path& relative) {
+  fs::path real = root_;
+  fs::path packaged = packaged_;
+  for (const fs::path& part : relative) {
+    real /= part;
+    packaged /= part;
+    if (fs::is_symlink(real)) {
+      std::error_code ec;
+      fs::remove(real, ec);
+      fs::create_directories(real);
+      LinkEntries(packaged, real);
+    } else if (!fs::exists(real)) {
+      fs::create_directories(real);
+    }
+  }
+}
+
+void ContentRoot::Write(const std::string& relative, const std::string& text) {
+  const fs::path file = fs::path(root_) / relative;
+  Unfold(fs::path(relative).parent_path());
+  std::error_code ec;
+  if (fs::is_symlink(file)) fs::remove(file, ec);
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// ---- The world ------------------------------------------------------------------------
+
+ScreensTest::ScreensTest() {
+  TapGame::Calls().clear();
+  ScreenHooks::Get() = ScreenHooks{};
+  HapticFeedback::SetObserver({});
+  Localization::ResetContents();
+  if (!content.Found()) return;
+  world = std::make_unique<engine::World>();
+  engine::Screen::SetSize(540, 960);
+  engine::Screen::SetSafeArea({0, 0, 540, 960});
+  hub = engine::GameObject::Create("EventListener")->AddComponent<EventListener>();
+  app = engine::GameObject::Create("GameApplication")->AddComponent<GameApplication>();
+  if (engine::Prefab* prefab = engine::Resources::LoadPrefab("UI/UIManager"))
+    if (engine::GameObject* object = engine::Instantiate(prefab)) manager = object->GetComponent<UIManager>();
+}
+
+ScreensTest::~ScreensTest() {
+  world.reset();
+  ScreenHooks::Get() = ScreenHooks{};
+  HapticFeedback::SetObserver({});
+  Localization::ResetContents();
+}
+
+void ScreensTest::SetUp() {
+  ASSERT_TRUE(content.Found()) << "DOODLEWICK_ASSETS does not name the packaged assets";
+  ASSERT_NE(manager, nullptr) << "the packaged UIManager prefab did not load";
+}
+
+bool ScreensTest::StepUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int frame = 0; frame < maxFrames; ++frame) {
+    if (done()) return true;
+    world->Step(DT);
+  }
+  return done();
+}
+
+void ScreensTest::Tap(engine::Vector2 at) {
+  auto& input = engine::InputSystem::Current();
+  input.InjectPointerDown(0, at);
+  Frames(1);
+  input.InjectPointerUp(0, at);
+  Frames(1);
+}
+
+UIView* ScreensTest::Push(const std::string& path, UILayer layer) {
+  UIView* pushed = nullptr;
+  bool done = false;
+  manager->PushView(path, layer, [&](UIView* view) {
+    pushed = view;
+    done = true;
+  });
+  if (!StepUntil([&] { return done; })) ADD_FAILURE() << path << " did not finish its show";
+  return pushed;
+}
+
+bool ScreensTest::LoadLanguage(const std::string& code) {
+  if (!localization) {
+    localization = engine::GameObject::Create("Localization")->AddComponent<Localization>();
+    localization->languageData = world->Assets().Load<LanguageData>("Localization/LanguageData");
+  }
+  bool done = false;
+  if (!localization->LoadLanguage(code, true, [&done] { done = true; })) return false;
+  return StepUntil([&] { return done; }, 10);
+}
+
+int ScreensTest::LogLinesWith(const std::string& part) const { return log.Count(part); }
+
+// ---- The tap game ----------------------------------------------------------------------
+
+std::vector<TapGame::Call>& TapGame::Calls() {
+  static std::vector<Call> calls;
+  return calls;
+}
+
+std::string TapGame::Level() const {
+  const engine::Scene* scene = GetGameObject()->GetScene();
+  return scene ? scene->GetName() : "";
+}
+
+void TapGame::BeginGame(bool isRefresh) {
+  GameBase::BeginGame(isRefresh);
+  Calls().push_back({"Begin", Level(), isRefresh});
+}
+
+void TapGame::EndGame(bool isRefresh) {
+  GameBase::EndGame(isRefresh);
+  Calls().push_back({"End", Level(), isRefresh});
+}
+
+void TapGame::OnPointerDown(engine::BaseEventData* data) {
+  auto* pointer = dynamic_cast<engine::PointerEventData*>(data);
+  if (!pointer || !IsRunning()) return;
+  if (pointer->position.x < engine::Screen::Width() * 0.5f) {
+    SetWin();
+  } else {
+    SetLose();
+  }
+}
+
+void TapSurface::Raycast(engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& results) {
+  engine::RaycastResult hit;
+  hit.gameObject = GetGameObject();
+  hit.module = this;
+  hit.screenPosition = eventData.position;
+  results.push_back(hit);
+}
+
+void TapSurface::OnPointerDown(engine::PointerEventData& eventData) {
+  if (auto* game = GetComponent<TapGame>()) game->OnPointerDown(&eventData);
+}
+
+std::string TapLevelScene(const std::string& mode, int completeScore, int colorId) {
+  return R"({ "objects": [ { "name": "Level", "components": [
+    { "type": "ScreensTest.TapGame", "GameMode": ")" + mode + R"(", "CompleteScore": )" + std::to_string(completeScore) +
+         R"(, "colorId": )" + std::to_string(colorId) + R"( },
+    { "type": "ScreensTest.TapSurface" } ] } ] })";
+}
+
+std::string EmptyLevelScene() { return R"({ "objects": [ { "name": "Scenery" } ] })"; }
+
+std::string PlainViewPrefab(const std::string& name) {
+  return R"({ "name": ")" + name + R"(", "components": [
+    { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+    { "type": "UIView" } ] })";
+}
+
+}  // namespace screenstest
+
+DW_REGISTER_COMPONENT(screenstest::TapGame, "ScreensTest.TapGame") {
+  BaseGame::DescribeGame(t);
+  t.Field("colorId", &screenstest::TapGame::colorId);
+}
+DW_REGISTER_COMPONENT(screenstest::TapItem, "ScreensTest.TapItem") { BaseGame::DescribeGameItem(t); }
+DW_REGISTER_COMPONENT(screenstest::TapSurface, "ScreensTest.TapSurface") {}

@@ -1,0 +1,126 @@
+#pragma once
+// What the screen tests share: a content folder that shows the packaged
+// content plus the test's own files (fixture level scenes, stand-in screens),
+// a world with the packaged view manager, GameApplication and the event hub,
+// pointer taps through the input system, and frame stepping at a fixed time.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "platform/log/log.h"
+#include "src/core/events/events.h"
+#include "src/core/progression/progression.h"
+#include "src/localization/localization.h"
+#include "src/ui/screens/screens.h"
+#include "src/ui/viewstack/viewstack.h"
+
+namespace screenstest {
+
+constexpr double DT = 1.0 / 60.0;
+
+// A content root for one test: every packaged folder and file is linked in,
+// except along the paths the test writes to, which become real folders.
+class ContentRoot {
+ public:
+  ContentRoot();
+  ~ContentRoot();
+  ContentRoot(const ContentRoot&) = delete;
+  ContentRoot& operator=(const ContentRoot&) = delete;
+
+  bool Found() const { return found_; }
+  // Writes <relative> ("scenes/Tap_1.json") under the root.
+  void Write(const std::string& relative, const std::string& text);
+  const std::string& Path() const { return root_; }
+
+ private:
+  // Turns the linked folder at `relative` (and the folders above it) into a
+  // real folder whose entries link to the packaged ones.
+  void Unfold(const std::filesystem::path& relative);
+
+  std::string packaged_;
+  std::string root_;
+  std::string data_;
+  std::string previousRoot_;
+  bool found_ = false;
+};
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  ScreensTest();
+  ~ScreensTest() override;
+  void SetUp() override;
+
+  // Steps frames of DT until `done` holds; false after maxFrames.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
+  void Frames(int count) { world->Run(count, DT); }
+  // A press and a release one frame later at a view-pixel point; steps both frames.
+  void Tap(engine::Vector2 at);
+  static engine::Vector2 Centre(const engine::Rect& rect) { return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}; }
+
+  // Pushes a packaged view and steps until its show has ended; null on failure.
+  UIView* Push(const std::string& path, UILayer layer = UILayer::FOREGROUND);
+  template <class T>
+  T* PushAs(const std::string& path, UILayer layer = UILayer::FOREGROUND) {
+    return dynamic_cast<T*>(Push(path, layer));
+  }
+  // Loads a language of the packaged tables (the Localization manager is made on first use).
+  bool LoadLanguage(const std::string& code);
+  // Lines of the log capture that contain `part`.
+  int LogLinesWith(const std::string& part) const;
+
+  ContentRoot content;
+  platform::log::Capture log;
+  std::unique_ptr<engine::World> world;
+  UIManager* manager = nullptr;
+  GameApplication* app = nullptr;
+  EventListener* hub = nullptr;
+  Localization* localization = nullptr;
+};
+
+// ---- A tiny mini-game for the road of a level ---------------------------------------
+
+// One tap ends it: the left half of the screen wins, the right half loses. It
+// notes every begin and end the game view gives it.
+class TapGame : public BaseGame::Game<TapGame, class TapItem> {
+ public:
+  struct Call {
+    std::string what;  // "Begin" or "End"
+    std::string level;
+    bool isRefresh = false;
+  };
+  static std::vector<Call>& Calls();
+
+  int colorId = 0;
+
+  void BeginGame(bool isRefresh) override;
+  void EndGame(bool isRefresh) override;
+  int GetColorID() override { return colorId; }
+  void OnPointerDown(engine::BaseEventData* data);
+  std::string Level() const;
+};
+
+class TapItem : public BaseGame::GameItem<TapGame, TapItem> {};
+
+// A raycaster that puts its own object under every pointer, behind the UI.
+class TapSurface : public engine::BaseRaycaster, public engine::IPointerDownHandler {
+ public:
+  void Raycast(engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& results) override;
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+};
+
+// The scene of a tap level; mode is "NORMAL", "SCORE" or "PROGRESS".
+std::string TapLevelScene(const std::string& mode = "NORMAL", int completeScore = 0, int colorId = 0);
+// A level scene without a mini-game.
+std::string EmptyLevelScene();
+// A screen template whose view has no animation (stand-ins for screens other parts add).
+std::string PlainViewPrefab(const std::string& name);
+
+}  // namespace screenstest
