@@ -223,10 +223,15 @@ gfx::FontFace RenderSystem::FindFont(const std::string& fileName, int index) {
   if (it == fonts_.end()) {
     std::string path;
     const bool plainName = name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+    std::error_code error;
     if (plainName) {
       const std::string packaged = AssetDatabase::Root() + "/fonts/" + name;
-      std::error_code error;
       path = std::filesystem::is_regular_file(packaged, error) ? packaged : gfx::FindSystemFont(name);
+    } else if (name.find("..") == std::string::npos) {
+      // A packaged font by its place in the assets ("streaming/Fonts/…"), or a
+      // font file the game already resolved (the language fonts).
+      const std::string packaged = name.front() == '/' ? name : AssetDatabase::Root() + "/" + name;
+      if (std::filesystem::is_regular_file(packaged, error)) path = packaged;
     }
     if (path.empty()) WarnOnce("Render: font \"" + name + "\" is not in the packaged or system fonts");
     it = fonts_.emplace(name, gfx::FontFace{path, 0}).first;
