@@ -80,15 +80,16 @@ void AutoplayBot::PressSkipWhenShown() {
 void AutoplayBot::HandleResult(ResultView& result) {
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->IsReady() || tap_.IsRunning() || pressedResult_.Get() == &result) return;
-  if (levelsToWin > 0 && won_ >= levelsToWin) return Finish();
+  // No next button while no level loads: the end of the list.
+  GameView* view = FindGameView();
+  bool endOfList = !result.IsNextButtonShown() && view && !view->IsLoadingLevel() &&
+                   result.GetEndContentID() == GameView::END_OF_LIST_KEY;
+  // Stops on a settled screen: its next button up, or the end of the list.
+  if (endOfList || (levelsToWin > 0 && won_ >= levelsToWin && result.IsNextButtonShown())) return Finish();
   if (result.IsNextButtonShown()) {
     pressedResult_ = &result;
     tap_ = StartRoutine(Tap(Centre(result.GetNextButtonScreenRect())));
-    return;
   }
-  // No next button while no level loads: the end of the list.
-  GameView* view = FindGameView();
-  if (view && !view->IsLoadingLevel() && result.GetEndContentID() == GameView::END_OF_LIST_KEY) Finish();
 }
 
 void AutoplayBot::Finish() {
