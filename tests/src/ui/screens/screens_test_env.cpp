@@ -136,6 +136,11 @@ UIView* ScreensTest::Push(const std::string& path, UILayer layer) {
     done = true;
   });
   if (!StepUntil([&] { return done; })) ADD_FAILURE() << path << " did not finish its show";
+  if (!pushed) {
+    std::string lines;
+    for (const std::string& line : log.AtLeast(platform::log::Level::Warning)) lines += "\n  " + line;
+    ADD_FAILURE() << path << " gave no view; warnings so far:" << lines;
+  }
   return pushed;
 }
 

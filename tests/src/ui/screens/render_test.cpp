@@ -1,0 +1,135 @@
+// The packaged screens drawn on a real offscreen device, checked by the
+// colours of a few pixels where the art direction puts things. With
+// DW_SCREENSHOT_DIR set, each picture is also written there as a PNG.
+
+#include <cstdlib>
+
+#include "engine/gfx/gfx.h"
+#include "engine/render/render.h"
+#include "platform/console/console.h"
+#include "tests/src/ui/screens/screens_test_env.h"
+
+namespace screenstest {
+namespace {
+
+class ScreensOnDevice : public ScreensTest {
+ protected:
+  static void SetUpTestSuite() {
+    engine::gfx::DeviceSettings settings;
+    settings.hidden = true;
+    settings.vsync = false;
+    device_ = engine::gfx::Device::Create(settings).release();
+  }
+  static void TearDownTestSuite() {
+    delete device_;
+    device_ = nullptr;
+  }
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ASSERT_NE(device_, nullptr) << "no offscreen GL context";
+    engine::RenderSystem::Current().SetDevice(device_);
+    engine::GameObject* camera = engine::GameObject::Create("Camera");
+    camera->GetTransform()->SetPosition({0, 0, -10});
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::Camera>()->backgroundColor = SCENE;
+  }
+  void TearDown() override { engine::RenderSystem::Current().SetDevice(nullptr); }
+
+  engine::gfx::Image Shoot(const std::string& name) {
+    Frames(1);
+    engine::gfx::Image frame = device_->ReadPixels();
+    if (const char* dir = std::getenv("DW_SCREENSHOT_DIR")) engine::gfx::WritePng(frame, std::string(dir) + "/" + name + ".png");
+    return frame;
+  }
+  // The pixel at a view point (origin bottom left).
+  static glm::ivec3 At(const engine::gfx::Image& frame, engine::Vector2 p) {
+    return glm::ivec3(frame.At(int(p.x), frame.height - 1 - int(p.y)));
+  }
+  static ::testing::AssertionResult Near(glm::ivec3 got, const char* hex, int tolerance = 10) {
+    const engine::Color want = Hex(hex);
+    const glm::ivec3 w(glm::round(engine::Vector3(want.r, want.g, want.b) * 255.0f));
+    if (glm::all(glm::lessThanEqual(glm::abs(got - w), glm::ivec3(tolerance)))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.x << ", " << got.y << ", " << got.z << ") is not " << hex;
+  }
+  static engine::Color Hex(const char* hex) {
+    unsigned v = std::strtoul(hex + 1, nullptr, 16);
+    return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1.0f};
+  }
+  static engine::Vector2 CentreOf(const engine::Component* c) {
+    return Centre(c->GetGameObject()->GetComponent<engine::RectTransform>()->GetScreenRect());
+  }
+
+  static constexpr engine::Color SCENE{0.55f, 0.75f, 0.85f, 1.0f};
+  static inline engine::gfx::Device* device_ = nullptr;
+};
+
+TEST_F(ScreensOnDevice, GameViewShowsTheTitlePlateTheIntroDialogInTheLevelColourAndTheScore) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  content.Write("scenes/BallDrop_1.json", TapLevelScene("SCORE", 10, 2));
+  app->GenerateLevelList({"BallDrop_1"});
+  auto* view = PushAs<GameView>("UI/Views/Game");
+  ASSERT_NE(view, nullptr);
+  view->Begin();
+  ASSERT_TRUE(StepUntil([&] { return view->GetState() == GameView::State::RUN; }));
+  view->OnScore(3);
+  Frames(40);  // the dialog slides in
+  const engine::gfx::Image frame = Shoot("game");
+  EXPECT_EQ(view->levelTitle->text, "Level 1");
+  EXPECT_EQ(view->dialogContent->text, "Fruit Fusion");
+  EXPECT_EQ(view->l_score->text, "3/10");
+  // The cover takes the game's colour (id 2: the third level colour).
+  const engine::Vector2 cover = CentreOf(view->imgCoverTop.Get()) + engine::Vector2(150, -40);
+  EXPECT_TRUE(Near(At(frame, cover), "#3E9D6C"));
+  EXPECT_TRUE(Near(At(frame, CentreOf(view->levelTitle.Get()) + engine::Vector2(-95, 18)), "#F6B93B"));
+  EXPECT_TRUE(Near(At(frame, {270, 80}), "#8CBFD9")) << "the level shows through below the UI";
+}
+
+TEST_F(ScreensOnDevice, ResultScreenShowsItsPanelOverAVeilAndTheRedNextButton) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  auto* result = PushAs<ResultView>("UI/Views/Result");
+  ASSERT_NE(result, nullptr);
+  result->ShowEndText("END_BALLDROP_1");
+  result->ShowPercent(32);
+  result->EnableNextButton();
+  Frames(60);
+  const engine::gfx::Image frame = Shoot("result");
+  const engine::Vector2 next = Centre(result->GetNextButtonScreenRect());
+  EXPECT_TRUE(Near(At(frame, next + engine::Vector2(-100, 0)), "#E84A3C"));
+  EXPECT_TRUE(result->GetNextButtonScreenRect().y > 0) << "the button sits inside the view";
+  // The panel's face is cream; the veil darkens the scene beside it.
+  EXPECT_TRUE(Near(At(frame, CentreOf(result->l_smarter.Get()) + engine::Vector2(0, 60)), "#FFF4E0"));
+  const glm::ivec3 veiled = At(frame, {8, 8});
+  EXPECT_LT(veiled.x + veiled.y + veiled.z, 3 * 110) << "the veil dims what is behind";
+}
+
+TEST_F(ScreensOnDevice, SplashShowsTheDonutLogoOnCream) {
+  auto* splash = PushAs<SplashView>("UI/Views/Splash", UILayer::OVERLAY);
+  ASSERT_NE(splash, nullptr);
+  const engine::gfx::Image frame = Shoot("splash");
+  EXPECT_TRUE(Near(At(frame, {20, 20}), "#FFF4E0"));
+  const engine::Vector2 logo = Centre(splash->logo->GetComponent<engine::RectTransform>()->GetScreenRect());
+  EXPECT_TRUE(Near(At(frame, logo), "#FFF4E0")) << "the donut's hole";
+  EXPECT_TRUE(Near(At(frame, logo + engine::Vector2(0, -120)), "#D9893D")) << "the dough below the frosting";
+}
+
+TEST_F(ScreensOnDevice, DebugViewDrawsTheConsoleLogInItsColours) {
+  app->EnableDebugMode();
+  platform::console::Console& console = app->GetTerminal()->GetConsole();
+  console.Print("hello from the console");
+  console.Error("something failed");
+  auto* debug = PushAs<DebugView>("UI/Views/Debug");
+  ASSERT_NE(debug, nullptr);
+  debug->ToggleConsole();
+  Frames(30);
+  const engine::gfx::Image frame = Shoot("debug");
+  int errorInk = 0;
+  const std::string hex = "#" + platform::console::ColorHex(platform::console::LogKind::Error);
+  const engine::Rect box = debug->logText->GetRectTransform()->GetScreenRect();
+  for (float y = box.y; y < box.y + box.height; y += 1)
+    for (float x = box.x; x < box.x + box.width; x += 1)
+      if (Near(At(frame, {x, y}), hex.c_str(), 40)) ++errorInk;
+  EXPECT_GT(errorInk, 20) << "the error line is drawn in the console's error colour";
+}
+
+}  // namespace
+}  // namespace screenstest
