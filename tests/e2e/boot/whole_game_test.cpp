@@ -221,3 +221,86 @@ TEST_F(WholeGame, ProgressSurvivesARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The start routine's timing, configuration choice and focus, on the same content.
+
+// A cross-promotion whose packaged defaults take a while to load stands in
+// for a slow start-up.
+engine::Routine SlowDefaults(float seconds) { co_await engine::WaitForSecondsRealtime{seconds}; }
+
+TEST_F(WholeGame, SplashWaitsOnlyWhatLoadingLeftOfItsThreeSeconds) {
+  struct Case {
+    float extraLoading;  // on top of the splash's own 1.1 s fade-in
+    bool waits;
+  };
+  for (const Case& c : {Case{0.1f, true}, Case{2.5f, false}}) {
+    SCOPED_TRACE(testing::Message() << "extra loading " << c.extraLoading << " s");
+    Launch();
+    const float extra = c.extraLoading;
+    Boot::Hooks().crossPromoLoadDefaultData = [extra] { return SlowDefaults(extra); };
+    double t = 0;
+    while (t < 20 && !Boot::Instance()->SplashRemain()) {
+      world->Step(FRAME);
+      t += FRAME;
+    }
+    ASSERT_TRUE(Boot::Instance()->SplashRemain());
+    const double loading = t;  // the remain was computed during this last frame
+    const double remain = *Boot::Instance()->SplashRemain();
+    EXPECT_NEAR(remain, 3.0 - loading, 2 * FRAME);
+    EXPECT_EQ(remain > 0, c.waits);
+
+    // The game view comes once the remaining time is over, not before.
+    double pushed = -1;
+    for (; t < 20 && pushed < 0; t += FRAME) {
+      world->Step(FRAME);
+      if (View()) pushed = t;
+    }
+    ASSERT_GE(pushed, 0);
+    EXPECT_GE(pushed, loading + std::max(remain, 0.0) - FRAME);
+    EXPECT_LE(pushed, loading + std::max(remain, 0.0) + 0.2);
+  }
+}
+
+TEST_F(WholeGame, FirstOfflineLaunchOfANewBuildIgnoresTheOlderBuildsCache) {
+  auto presetCache = [](const std::string& cfgId, const std::string& buildNumber) {
+    Plimsa::GameConfig cached;
+    cached.cfgId = cfgId;
+    cached.levelsData = LEVELS;
+    ASSERT_TRUE(Utils::SaveFile(cached, Plimsa::SDK::RemoteConfig::CONFIG_FILE));
+    OfflineData::SetString(Boot::BUILD_NUMBER_KEY, buildNumber);
+  };
+  FreshProcess();
+  presetCache("older-build", "0");
+  Launch();
+  ASSERT_TRUE(StepUntil([] { return Boot::Instance()->IsBootLoaded(); }));
+  EXPECT_EQ(OfflineData::GetString(Boot::CFGID_KEY), "fixture");  // the packaged default
+
+  const std::string build = OfflineData::GetString(Boot::BUILD_NUMBER_KEY);
+  EXPECT_EQ(build, Plimsa::GameInfo::Load()->buildNumber);
+  presetCache("same-build", build);
+  Launch();
+  ASSERT_TRUE(StepUntil([] { return Boot::Instance()->IsBootLoaded(); }));
+  EXPECT_EQ(OfflineData::GetString(Boot::CFGID_KEY), "same-build");  // this build's cache
+}
+
+TEST_F(WholeGame, RegainingFocusOnlineAfterTheHandOverChecksTheBackEnd) {
+  Launch();
+  int versionChecks = 0;
+  Boot::Hooks().startCheckingNewVersion = [&versionChecks](const Plimsa::GameInfo&) { ++versionChecks; };
+  ASSERT_TRUE(StepUntil([] { return Boot::Instance()->SplashRemain().has_value(); }));
+  platform::sdk::Device::SetNetworkReachable(true);  // the network comes back while the splash waits
+  world->SendApplicationFocus(true);
+  EXPECT_EQ(versionChecks, 0);  // the splash is still up
+  ASSERT_TRUE(StepUntil([] { return Boot::Instance()->IsBootLoaded(); }));
+  EXPECT_FALSE(Boot::Instance()->IsInternetConnected());  // offline at launch
+
+  world->SendApplicationFocus(false);
+  world->SendApplicationFocus(true);
+  EXPECT_EQ(versionChecks, 1);
+  EXPECT_TRUE(Boot::Instance()->IsInternetConnected());
+  EXPECT_TRUE(Plimsa::SDK::RemoteConfig::Instance().IsRequestingConfig());
+}
+
+}  // namespace
