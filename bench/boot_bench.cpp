@@ -1,7 +1,10 @@
 // Start-up cost: from loading the start-up scene to the moment the level list
 // is known and only the splash's minimum time is left, the "3 - remain" of
-// the start routine. A cold, offline launch each iteration, as
-// `doodlewick --headless --offline` makes it.
+// the start routine, in real time. A cold, offline launch each iteration, as
+// `doodlewick --headless --offline` makes it, but with frames stepped as fast
+// as the machine allows: waits in game time (the splash's 1.1 s fade-in,
+// which the start routine waits for before it goes on) cost only their
+// frames, so what is measured is the work of the start-up itself.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
