@@ -225,6 +225,9 @@ void GameView::PlaceEffect(const engine::Prefab* effect, engine::Vector3 positio
   engine::GameObject* copy = engine::Instantiate(effect, tfTouchEffect.Get());
   if (!copy) return;
   engine::Transform* transform = copy->GetTransform();
+  // A new rectangle takes its place from its fields at its first layout;
+  // laid out now, it keeps the position given below instead.
+  if (auto* rect = copy->GetComponent<engine::RectTransform>()) rect->GetRect();
   // Under a canvas a screen point is already the world point (view pixels);
   // the template keeps its own depth.
   const engine::Vector3 at = isScreenPosition ? engine::Vector3(position.x, position.y, transform->GetPosition().z)

@@ -27,7 +27,11 @@ void WrongView::TriggerFailed(engine::Vector3 pos) {
   HapticFeedback::Generate(UIFeedbackType::Warning);
   screens::PlaySound(SoundIDs::SFX_LOSE);
   if (ResultIcon* icon = result.Get()) icon->PlayAnimation(false);
-  if (engine::Transform* target = objPos.Get()) target->SetPosition({pos.x, pos.y, target->GetPosition().z});
+  if (engine::Transform* target = objPos.Get()) {
+    // Laid out first, so the next layout keeps the position instead of the rectangle's fields.
+    if (auto* rect = target->GetGameObject()->GetComponent<engine::RectTransform>()) rect->GetRect();
+    target->SetPosition({pos.x, pos.y, target->GetPosition().z});
+  }
 }
 
 DW_REGISTER_COMPONENT(WrongView, "WrongView") {

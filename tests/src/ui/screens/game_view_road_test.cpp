@@ -7,43 +7,7 @@
 namespace screenstest {
 namespace {
 
-class GameViewRoad : public ScreensTest {
- protected:
-  // Writes the levels, hands their names to GameApplication as the list, and
-  // pushes the game view; steps until the first level runs.
-  void StartWith(const std::vector<std::string>& levels, const std::string& scene = TapLevelScene()) {
-    for (const std::string& level : levels) content.Write("scenes/" + level + ".json", scene);
-    app->GenerateLevelList(levels);
-    view = PushAs<GameView>("UI/Views/Game");
-    ASSERT_NE(view, nullptr);
-    view->Begin();
-    ASSERT_TRUE(RunsLevel(levels.front()));
-  }
-
-  bool RunsLevel(const std::string& level) {
-    return StepUntil([&] { return view->GetState() == GameView::State::RUN && view->GetLevelNameInPlay() == level; });
-  }
-
-  TapGame* CurrentGame() const { return dynamic_cast<TapGame*>(app->GetCurrentGame()); }
-
-  // Taps the winning (left) or losing (right) half of the screen.
-  void Play(bool win) { Tap({win ? 100.0f : 440.0f, 300.0f}); }
-
-  ResultView* WaitForResult() {
-    ResultView* result = nullptr;
-    StepUntil([&] { return (result = manager->GetActiveView<ResultView>(UILayer::FOREGROUND)) != nullptr; });
-    return result;
-  }
-
-  std::vector<std::string> LoadedScenes() const {
-    std::vector<std::string> names;
-    for (int i = 0; i < engine::SceneManager::SceneCount(); ++i)
-      names.push_back(engine::SceneManager::GetSceneAt(i)->GetName());
-    return names;
-  }
-
-  GameView* view = nullptr;
-};
+using GameViewRoad = GameViewTest;
 
 using Calls = std::vector<std::tuple<std::string, std::string, bool>>;
 Calls CallsOf(const std::vector<TapGame::Call>& calls) {

@@ -102,6 +102,7 @@ ScreensTest::ScreensTest() {
 
 ScreensTest::~ScreensTest() {
   world.reset();
+  platform::fs::SetAssetsPath("");
   ScreenHooks::Get() = ScreenHooks{};
   HapticFeedback::SetObserver({});
   Localization::ResetContents();
@@ -152,6 +153,11 @@ bool ScreensTest::LoadLanguage(const std::string& code) {
   bool done = false;
   if (!localization->LoadLanguage(code, true, [&done] { done = true; })) return false;
   return StepUntil([&] { return done; }, 10);
+}
+
+void ScreensTest::WriteLanguageFile(const std::string& code, const std::string& lines) {
+  content.Write("streaming/Localizations/" + code + ".txt", lines);
+  platform::fs::SetAssetsPath(content.Path());
 }
 
 int ScreensTest::LogLinesWith(const std::string& part) const { return log.Count(part); }

@@ -73,6 +73,8 @@ class ScreensTest : public ::testing::Test {
   }
   // Loads a language of the packaged tables (the Localization manager is made on first use).
   bool LoadLanguage(const std::string& code);
+  // Replaces a language's table with the test's own lines ("KEY|TEXT"); load it after.
+  void WriteLanguageFile(const std::string& code, const std::string& lines);
   // Lines of the log capture that contain `part`.
   int LogLinesWith(const std::string& part) const;
 
@@ -122,5 +124,44 @@ std::string TapLevelScene(const std::string& mode = "NORMAL", int completeScore 
 std::string EmptyLevelScene();
 // A screen template whose view has no animation (stand-ins for screens other parts add).
 std::string PlainViewPrefab(const std::string& name);
+
+// A game view on fixture tap levels.
+class GameViewTest : public ScreensTest {
+ protected:
+  // Writes the levels, hands their names to GameApplication as the list, and
+  // pushes the game view; steps until the first level runs.
+  void StartWith(const std::vector<std::string>& levels, const std::string& scene = TapLevelScene()) {
+    for (const std::string& level : levels) content.Write("scenes/" + level + ".json", scene);
+    app->GenerateLevelList(levels);
+    view = PushAs<GameView>("UI/Views/Game");
+    ASSERT_NE(view, nullptr);
+    view->Begin();
+    ASSERT_TRUE(RunsLevel(levels.front()));
+  }
+
+  bool RunsLevel(const std::string& level) {
+    return StepUntil([&] { return view->GetState() == GameView::State::RUN && view->GetLevelNameInPlay() == level; });
+  }
+
+  TapGame* CurrentGame() const { return dynamic_cast<TapGame*>(app->GetCurrentGame()); }
+
+  // Taps the winning (left) or losing (right) half of the screen.
+  void Play(bool win) { Tap({win ? 100.0f : 440.0f, 300.0f}); }
+
+  ResultView* WaitForResult() {
+    ResultView* result = nullptr;
+    StepUntil([&] { return (result = manager->GetActiveView<ResultView>(UILayer::FOREGROUND)) != nullptr; });
+    return result;
+  }
+
+  std::vector<std::string> LoadedScenes() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < engine::SceneManager::SceneCount(); ++i)
+      names.push_back(engine::SceneManager::GetSceneAt(i)->GetName());
+    return names;
+  }
+
+  GameView* view = nullptr;
+};
 
 }  // namespace screenstest
