@@ -70,7 +70,8 @@ void AutoplayBot::WatchGame() {
 
 void AutoplayBot::PressSkipWhenShown() {
   GameView* view = FindGameView();
-  if (!view || tap_.IsRunning() || !view->IsSkipButtonShown() || view->IsLoadingLevel()) return;
+  // As a player would: after reading the level's intro dialog.
+  if (!view || tap_.IsRunning() || !view->IsSkipButtonShown() || view->IsLoadingLevel() || view->IsDialogOpen()) return;
   skipPending_ = false;
   counted_ = true;
   ++lost_;
