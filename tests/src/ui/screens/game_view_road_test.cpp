@@ -97,6 +97,7 @@ TEST_F(GameViewRoad, LastLevelShowsComeBackTomorrowAndNoNextButton) {
 }
 
 TEST_F(GameViewRoad, LevelWithoutAMiniGameCountsAsLostAndIsLoadedAgain) {
+  AllowWarnings("GameView: level \"Empty_1\" has no mini-game; it counts as lost");
   content.Write("scenes/Empty_1.json", EmptyLevelScene());
   app->GenerateLevelList({"Empty_1"});
   view = PushAs<GameView>("UI/Views/Game");

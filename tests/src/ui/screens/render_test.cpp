@@ -33,7 +33,10 @@ class ScreensOnDevice : public ScreensTest {
     camera->SetTag("MainCamera");
     camera->AddComponent<engine::Camera>()->backgroundColor = SCENE;
   }
-  void TearDown() override { engine::RenderSystem::Current().SetDevice(nullptr); }
+  void TearDown() override {
+    engine::RenderSystem::Current().SetDevice(nullptr);
+    ScreensTest::TearDown();
+  }
 
   engine::gfx::Image Shoot(const std::string& name) {
     Frames(1);

@@ -160,7 +160,13 @@ void ScreensTest::WriteLanguageFile(const std::string& code, const std::string& 
   platform::fs::SetAssetsPath(content.Path());
 }
 
-int ScreensTest::LogLinesWith(const std::string& part) const { return log.Count(part); }
+void ScreensTest::TearDown() {
+  for (const std::string& line : log.AtLeast(platform::log::Level::Warning)) {
+    bool allowed = false;
+    for (const std::string& part : allowedWarnings_) allowed |= line.find(part) != std::string::npos;
+    if (!allowed) ADD_FAILURE() << "unexpected log line: " << line;
+  }
+}
 
 // ---- The tap game ----------------------------------------------------------------------
 

@@ -57,6 +57,10 @@ class ScreensTest : public ::testing::Test {
   ScreensTest();
   ~ScreensTest() override;
   void SetUp() override;
+  // Fails the test on any warning or error line the test did not allow.
+  void TearDown() override;
+  // Lets warning lines that contain `part` pass.
+  void AllowWarnings(const std::string& part) { allowedWarnings_.push_back(part); }
 
   // Steps frames of DT until `done` holds; false after maxFrames.
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 600);
@@ -75,8 +79,6 @@ class ScreensTest : public ::testing::Test {
   bool LoadLanguage(const std::string& code);
   // Replaces a language's table with the test's own lines ("KEY|TEXT"); load it after.
   void WriteLanguageFile(const std::string& code, const std::string& lines);
-  // Lines of the log capture that contain `part`.
-  int LogLinesWith(const std::string& part) const;
 
   ContentRoot content;
   platform::log::Capture log;
@@ -85,6 +87,9 @@ class ScreensTest : public ::testing::Test {
   GameApplication* app = nullptr;
   EventListener* hub = nullptr;
   Localization* localization = nullptr;
+
+ private:
+  std::vector<std::string> allowedWarnings_;
 };
 
 // ---- A tiny mini-game for the road of a level ---------------------------------------
