@@ -42,7 +42,7 @@ void GameView::OnLoaded() {
   // Texts of the level in play follow a language change.
   if (EventListener* hub = EventListener::Instance()) {
     languageSubscription_ = hub->SubscribeLanguageChanged([self] {
-      if (GameView* view = self.Get(); view && !view->levelName.empty()) view->UpdateLevelInfo();
+      if (GameView* view = self.Get(); view && !view->levelName.empty()) view->UpdateLevelTexts();
     });
   }
   UpdateSkipPicture();

@@ -148,6 +148,8 @@ class GameView : public UIView {
   void HideDialog();
   engine::Routine CloseDialogLater();
   void UpdateLevelInfo();
+  // The title, hint and dialog texts in the current language.
+  void UpdateLevelTexts();
   void ShowProgress();
   void OnAddTouch(engine::Vector3 screenPosition);
   void PlaceEffect(const engine::Prefab* effect, engine::Vector3 position, bool usePosition);

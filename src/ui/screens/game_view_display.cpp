@@ -49,7 +49,7 @@ void GameView::HideDialog() {
 
 // ---- Title, hint, score and progress ------------------------------------------------
 
-void GameView::UpdateLevelInfo() {
+void GameView::UpdateLevelTexts() {
   GameApplication* app = GameApplication::Instance();
   if (engine::Text* title = levelTitle.Get())
     title->text = FormatText(Localization::GetTextWithID("UI_LEVEL"), {std::to_string(app ? app->GetLevelNumber() : 0)});
@@ -57,6 +57,10 @@ void GameView::UpdateLevelInfo() {
     hint->text = Localization::GetTextWithID(FormatText("HINT_{0}", {screens::Upper(levelName)}));
   if (engine::Text* content = dialogContent.Get(); content && IsDialogOpen())
     content->text = Localization::GetTextWithID(screens::Upper(app ? app->GetLevelName() : levelName));
+}
+
+void GameView::UpdateLevelInfo() {
+  UpdateLevelTexts();
   CheckDebug();
   if (IsInAnimation() || state != State::RUN) return;
   BaseGame::BaseGame* game = CurrentGame();

@@ -196,7 +196,8 @@ TEST_F(GameViewDisplay, WrongClickPlacesItsEffectAtAScreenPointOrAtTheOrigin) {
 
 TEST_F(GameViewDisplay, TitleAndHintFollowTheLevelAndTheLanguage) {
   ASSERT_TRUE(LoadLanguage("EN"));
-  StartWith({"BallDrop_1"});
+  StartWith({"BallDrop_1"}, TapLevelScene("PROGRESS", 4));
+  view->OnScore(2);
   EXPECT_EQ(view->levelTitle->text, "Level 1");
   EXPECT_EQ(view->lHint->text, Localization::GetTextWithID("HINT_BALLDROP_1"));
   EXPECT_EQ(view->dialogContent->text, "Fruit Fusion");
@@ -205,6 +206,8 @@ TEST_F(GameViewDisplay, TitleAndHintFollowTheLevelAndTheLanguage) {
   EXPECT_EQ(view->levelTitle->text, "Niveau 1");
   EXPECT_EQ(view->dialogContent->text, Localization::GetTextWithID("BALLDROP_1"));
   EXPECT_NE(view->dialogContent->text, "Fruit Fusion");
+  EXPECT_EQ(view->GetScore(), 2) << "a language change leaves the play alone";
+  EXPECT_FLOAT_EQ(view->tfProgress->anchoredPosition.x, -350.0f);
 }
 
 }  // namespace
