@@ -24,11 +24,11 @@ TEST_F(BootTest, WithoutSettingsAssetReportsItAndStartsNothing) {
 
 TEST_F(BootTest, SecondCopyGoesAwayAndTheFirstStaysTheInstance) {
   Boot* first = MakeBoot();
-  Boot* second = MakeBoot();
+  engine::Ref<Boot> second = MakeBoot();
+  ASSERT_NE(second.Get(), nullptr);
   world.Step(FRAME);
   EXPECT_EQ(Boot::Instance(), first);
-  engine::Ref<Boot> gone = second;
-  EXPECT_EQ(gone.Get(), nullptr);
+  EXPECT_EQ(second.Get(), nullptr);
 }
 
 TEST_F(BootTest, CreatesTheAttributionInstanceWithoutStartingIt) {
