@@ -27,6 +27,11 @@
 // stops their routines). A level scene without a BaseGame counts as lost
 // and is loaded again; the previous level's scene is unloaded whenever a new
 // one is activated. Main thread only.
+//
+// Cost: the calls are constant time, apart from a level load (the scene file
+// is parsed once per run, its objects are made in a later frame), a level
+// begin (one walk of the open scenes for the mini-game) and an effect (one
+// copy of its template). Per frame the view asks the game one question.
 
 #include <memory>
 #include <string>

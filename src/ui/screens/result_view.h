@@ -19,6 +19,7 @@
 // level ready (EnableNextButton). The first press of next asks for an
 // interstitial (none in debug mode) and then reports ShouldShowNextLevel;
 // later presses are ignored. Texts follow a language change while it is up.
+// Every call is a few table look-ups and text formats.
 class ResultView : public UIView {
  public:
   static constexpr int MAX_PHRASE = 68;  // congratulation phrases in the language tables

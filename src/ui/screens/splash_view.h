@@ -37,7 +37,9 @@ class SplashView : public UIView {
 // game view's debug button in debug mode: the developer console's log in
 // colour (kept current while it is open), a command line, a switch for the
 // game view's top bar and a reset of the game. Without a console (debug
-// mode off) the log is empty and commands go nowhere.
+// mode off) the log is empty and commands go nowhere. Each log change
+// rebuilds the whole text and measures it once (the console keeps at most
+// its last thousand lines).
 class DebugView : public UIView {
  public:
   engine::Ref<engine::Text> logText;

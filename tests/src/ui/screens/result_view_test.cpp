@@ -144,7 +144,7 @@ TEST_F(ResultScreen, CheersAndShowsTheHandWhenLoaded) {
   EXPECT_LE(phrase, ResultView::MAX_PHRASE);
 }
 
-// ---- Parts -------------------------------------------------------------------------------
+// ---- Pieces of screens ---------------------------------------------------------------------
 
 class ScreenParts : public ScreensTest {
  protected:
