@@ -1,6 +1,7 @@
 #!/bin/sh
 # The bot on a level whose mini-game has no solver: it passes it with the
-# skip button, counts it as lost and goes on. The level is a copy of a
+# skip button, counts it as lost and goes on; asked for more wins than the
+# list holds, it stops at the end of the list. The level is a copy of a
 # ball-drop level under a name no solver is registered for.
 # usage: autoplay_skip.sh DOODLEWICK CONFIGPACK PACKAGED_ASSETS WORK_DIR
 set -u
@@ -27,4 +28,12 @@ fail() { echo "$1"; cat "$work/out.log" "$work/err.log"; exit 1; }
 grep -q "START: NoSolver_1" "$work/out.log" || fail "the level without a solver was not played"
 grep -q "START: BallDrop_1" "$work/out.log" || fail "the run did not go on past the skipped level"
 tail -n 1 "$work/out.log" | grep -q '^autoplay: 1 won, 1 lost, ' || fail "the tally is not one won and one lost"
+
+rm -rf "$work/data" && mkdir -p "$work/data"
+"$game" --headless --offline --assets "$work/assets" --data-dir "$work/data" --autoplay --levels 5 \
+  --fixed-dt 0.02 --seconds 200 >"$work/out.log" 2>"$work/err.log"
+status=$?
+[ $status -eq 0 ] || fail "the game exited with status $status"
+tail -n 1 "$work/out.log" | grep -Eq '^autoplay: 1 won, 1 lost, ([0-9]|[0-9][0-9]|1[0-9][0-9])[.][0-9]+ s simulated' ||
+  fail "the run did not stop at the end of the list"
 exit 0
