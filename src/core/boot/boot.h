@@ -19,6 +19,12 @@
 //   the splash, stores "BUILD_NUMBER", starts the music and brings up the
 //   ads and the banner.
 //
+// The 3 s count from the start of loading, which includes the splash's own
+// show (1.1 s with its default fade) that the routine waits for; the work
+// of the start-up itself costs a few milliseconds (BM_BootToGameView). At
+// the hand-over the start-up scene's camera (not tagged "MainCamera", so
+// Camera::Main() stays the level's) stops clearing colour.
+//
 // The routine never goes back and has no time-out: without a device
 // identity or a level list the splash stays up. Besides the routine, Boot
 // keeps the install time ("INSTALL_TIME"), the tracking-consent flow, the
