@@ -25,6 +25,8 @@ fail() { echo "$1"; echo "--- game"; cat "$work/game.log"; echo "--- server"; ca
 grep -q "POST /player/auth/v2 -> 200" "$work/server.log" || fail "no authentication request reached the back-end"
 grep -q "POST /game/config -> 200" "$work/server.log" || fail "no configuration request reached the back-end"
 grep -q "GET /files/config/v1.json -> 200" "$work/server.log" || fail "the configuration file was not downloaded"
+grep -q "HTTP: POST http://127.0.0.1:$port/player/auth/v2 -> 200" "$work/game.log" || fail "the game did not log its authentication"
+grep -q "HTTP: POST http://127.0.0.1:$port/game/config -> 200" "$work/game.log" || fail "the game did not log its configuration request"
 grep -q "Remain : " "$work/game.log" || fail "the start-up did not reach its level list"
 [ -f "$work/data/save.bin" ] || fail "no configuration was cached"
 grep -aq "devserver-1" "$work/data/save.bin" || fail "the cached configuration is not the downloaded one"
