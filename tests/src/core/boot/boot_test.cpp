@@ -164,8 +164,8 @@ TEST_F(BootTest, OverriddenLevelListReplacesEveryConfiguredOne) {
   EXPECT_EQ(*app->levelList, (std::vector<std::string>{"A_1", "B_1"}));
 }
 
-TEST_F(BootTest, ConfigurationStartsTheAdsOncePastTheConsentLevel) {
-  GameApplication* app = MakeApplication();
+TEST_F(BootTest, EveryConfigurationAsksForTheAdsButTheyStartOnce) {
+  MakeApplication();
   Boot* boot = MakeBoot();
   int initializations = 0;
   Boot::Hooks().mediationIsInitialized = [] { return false; };
@@ -173,12 +173,12 @@ TEST_F(BootTest, ConfigurationStartsTheAdsOncePastTheConsentLevel) {
     EXPECT_EQ(key, "test-mediation-key");
     ++initializations;
   };
-  app->numPlayedLevels = 3;
   Plimsa::GameConfig config;
-  config.attMinLevel = 2;
   boot->OnGameConfigResponse(config);
+  EXPECT_EQ(initializations, 1);
+  EXPECT_TRUE(platform::sdk::Attribution::IsStarted());  // no ad SDK notification hook: at once
   boot->OnGameConfigResponse(config);
-  EXPECT_EQ(initializations, 1);  // GameApplication asks once per run
+  EXPECT_EQ(initializations, 1);  // GameApplication sets the ads up once per run
 }
 
 // ---- Ads -------------------------------------------------------------------------------------
