@@ -20,7 +20,7 @@ echo '{"scenes": ["Boot", "NoSolver_1", "BallDrop_1"]}' >"$work/assets/scenes/bu
 echo '{"cfgId": "skip-fixture", "levelsData": ["NoSolver_1", "BallDrop_1"]}' >"$work/config.json"
 "$pack" --in "$work/config.json" --out "$work/assets/streaming/Config/data.bin" >/dev/null || exit 1
 
-"$game" --headless --offline --assets "$work/assets" --data-dir "$work/data" --autoplay --levels 1 \
+"$game" --headless --offline --assets "$work/assets" --data-dir "$work/data" --autoplay --levels 1 --seed 1 \
   --fixed-dt 0.02 --seconds 200 >"$work/out.log" 2>"$work/err.log"
 status=$?
 fail() { echo "$1"; cat "$work/out.log" "$work/err.log"; exit 1; }
@@ -30,7 +30,7 @@ grep -q "START: BallDrop_1" "$work/out.log" || fail "the run did not go on past 
 tail -n 1 "$work/out.log" | grep -q '^autoplay: 1 won, 1 lost, ' || fail "the tally is not one won and one lost"
 
 rm -rf "$work/data" && mkdir -p "$work/data"
-"$game" --headless --offline --assets "$work/assets" --data-dir "$work/data" --autoplay --levels 5 \
+"$game" --headless --offline --assets "$work/assets" --data-dir "$work/data" --autoplay --levels 5 --seed 1 \
   --fixed-dt 0.02 --seconds 200 >"$work/out.log" 2>"$work/err.log"
 status=$?
 [ $status -eq 0 ] || fail "the game exited with status $status"
