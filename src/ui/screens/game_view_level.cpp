@@ -218,7 +218,9 @@ void GameView::EnterResult() {
 void GameView::OnResultViewLoaded(UIView* view) {
   auto* result = dynamic_cast<ResultView*>(view);
   if (!result) {
-    platform::log::Warning("GameView: \"UI/Views/Result\" did not give a ResultView");
+    // Without a result screen nobody can press next: go on to the next level at once.
+    platform::log::Warning("GameView: \"UI/Views/Result\" did not give a ResultView; going on without it");
+    if (IsLoadingLevel()) StartRoutine(LoadCompletion(nullptr));
     return;
   }
   if (IsLoadingLevel()) StartRoutine(LoadCompletion(engine::Ref<ResultView>(result)));

@@ -113,6 +113,15 @@ TEST_F(GameViewRoad, LevelWithoutAMiniGameCountsAsLostAndIsLoadedAgain) {
   EXPECT_GE(log.Count("has no mini-game"), 2);
 }
 
+TEST_F(GameViewRoad, WithoutAResultScreenAWinGoesOnToTheNextLevel) {
+  AllowWarnings("UI/Views/Result");
+  content.Write("resources/UI/Views/Result.json", R"({ "name": "Result", "components": [ { "type": "RectTransform" } ] })");
+  StartWith({"Tap_1", "Tap_2"});
+  Play(true);
+  ASSERT_TRUE(RunsLevel("Tap_2"));
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Untitled", "Tap_2"}));
+}
+
 TEST_F(GameViewRoad, SecondLoadWhileOneIsInProgressIsIgnored) {
   content.Write("scenes/Tap_1.json", TapLevelScene());
   content.Write("scenes/Tap_2.json", TapLevelScene());
