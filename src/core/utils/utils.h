@@ -4,7 +4,9 @@
 // stamps and dates, files in the persistent data folder with the binary
 // object serialiser, packaged-asset readers, Base64 and MD5, delays, list
 // and scene helpers), the local player record (SaveGameData with
-// SyncGameData), JsonHelper for top-level JSON arrays, and HapticFeedback.
+// SyncGameData) and its display component DataUpdater, JsonHelper for
+// top-level JSON arrays, HapticFeedback, and UIRectExtension's screen
+// rectangle arithmetic.
 //
 // Files: names given to the persistent-data functions are relative to the
 // persistent data folder ("save.bin", "CrossPromoData/x.png"); an absolute
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -26,12 +29,15 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/gfx/gfx.h"
 #include "src/core/utils/binary_object.h"
+#include "src/core/utils/data_updater.h"
 #include "src/core/utils/haptic_feedback.h"
 #include "src/core/utils/json_helper.h"
 #include "src/core/utils/logger.h"
 #include "src/core/utils/offline_data.h"
 #include "src/core/utils/save_game_data.h"
+#include "src/core/utils/ui_rect_extension.h"
 
 class Utils {
  public:
@@ -120,6 +126,30 @@ class Utils {
   // logged ("[Plimsa]...") and the callback is not called.
   template <class T>
   static engine::Routine GetStreamingAssetData(std::string fullPath, std::function<void(const T&)> callback);
+
+  // Reads the packaged file at dataPath (relative to the packaged assets
+  // folder, whole, as bytes: the engine packs no other kind of bundle) and
+  // calls the callback with it, then waits one frame. A missing or
+  // unreadable file, or a name with ".." or an absolute one, is logged with
+  // the tag "[AssetBundle]" and the callback is not called.
+  static engine::Routine GetStreamingAssetBundle(std::string dataPath, std::function<void(const std::string&)> callback);
+
+  // ---- Downloads (routines) ----------------------------------------------------
+
+  using Picture = std::shared_ptr<const engine::gfx::Image>;
+
+  // Downloads the PNG or JPEG at url on the default HTTP client and calls the
+  // callback with the decoded picture (what UI Image and RawImage take). An
+  // error status, a network error, a 30 second time-out or bytes that are not
+  // a picture log "[Plimsa][Load Texture Error]<reason> (<url as logged>)"
+  // and skip the callback. The routine polls the default client once per
+  // frame while it waits, so it needs no polling system (an extra poll in a
+  // frame only advances transfers further and never waits). The request is
+  // released when the routine ends, also when it is stopped. Costs one
+  // image decode on the main thread once the answer is in.
+  static engine::Routine GetTextureFromURL(std::string url, std::function<void(Picture)> callback);
+
+  static constexpr int TEXTURE_TIMEOUT_SECONDS = 30;
 
   // ---- Encodings and hashes -------------------------------------------------------
 

@@ -39,3 +39,23 @@ engine::Routine Utils::GetStreamingAssetData(std::string dataPath, std::function
 }
 
 void Utils::LogDeliveryFailure(std::string_view what) { Logger::Error(what, Logger::TAG); }
+
+engine::Routine Utils::GetStreamingAssetBundle(std::string dataPath, std::function<void(const std::string&)> callback) {
+  constexpr const char* BUNDLE_TAG = "[AssetBundle]";
+  if (!IsSafeRelativeName(dataPath)) {
+    Logger::Error("Utils: refusing the asset bundle name \"" + dataPath + "\"", BUNDLE_TAG);
+  } else {
+    std::string path = platform::fs::StreamingAssetsPath() + "/" + dataPath;
+    std::optional<std::string> bytes = LoadDataFile(path);
+    if (!bytes) {
+      Logger::Error("Utils: cannot load the asset bundle " + path, BUNDLE_TAG);
+    } else {
+      try {
+        if (callback) callback(*bytes);
+      } catch (const std::exception& e) {
+        Logger::Error(e.what(), BUNDLE_TAG);
+      }
+    }
+  }
+  co_await engine::NextFrame{};
+}
