@@ -63,4 +63,14 @@ bool PressGrab::Update(const engine::Camera* camera, const engine::GameObject* o
   return false;
 }
 
+float SwipeStep(bool& isTouch, engine::Vector3& reference, engine::Vector3 point) {
+  if (engine::Input::GetMouseButtonDown(0)) {
+    isTouch = true;
+    reference = point;
+  }
+  if (!isTouch || !engine::Input::GetMouseButton(0)) return 0.0f;
+  float dist = glm::length(point - reference);
+  return dist <= DEAD_ZONE ? 0.0f : dist;
+}
+
 }  // namespace controls

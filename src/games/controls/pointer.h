@@ -18,6 +18,9 @@ bool PrimaryDown();
 // while the primary pointer is up.
 engine::Vector3 PointerWorldPoint(const engine::Camera* camera);
 bool IsZeroReference(engine::Vector3 point);
+// The swipe of SwipeRotate and SwipeMove: a press sets the reference; while
+// held, the distance from it once past the dead zone, else 0 (nothing to do).
+float SwipeStep(bool& isTouch, engine::Vector3& reference, engine::Vector3 point);
 // Lower bound first, so a range with lo > hi gives hi.
 float ClampLowFirst(float value, float lo, float hi);
 // The turn of DragRotate and SwipeRotate from `from` to `to`, `dist` world

@@ -28,13 +28,8 @@ void SwipeRotate::Update() {
   engine::Camera* camera = controls::CameraOr(_cam.Get());
   if (!camera) return missing.Report(*this, "camera");
   engine::Vector3 p = controls::PointerWorldPoint(camera);
-  if (engine::Input::GetMouseButtonDown(0)) {
-    isTouch = true;
-    vStarPos = p;
-  }
-  if (!isTouch || !engine::Input::GetMouseButton(0)) return;
-  float dist = glm::length(p - vStarPos);
-  if (dist <= controls::DEAD_ZONE) return;
+  float dist = controls::SwipeStep(isTouch, vStarPos, p);
+  if (dist == 0.0f) return;
   controls::Turn(turner, node, isRotateY, vStarPos, p, dist);
   vStarPos = p;
 }

@@ -6,13 +6,8 @@ void SwipeMove::Update() {
   engine::Camera* camera = controls::CameraOr(_cam.Get());
   if (!camera) return missing.Report(*this, "camera");
   engine::Vector3 p = controls::PointerWorldPoint(camera);
-  if (engine::Input::GetMouseButtonDown(0)) {
-    isTouch = true;
-    vStarPos = p;
-  }
-  if (!isTouch || !engine::Input::GetMouseButton(0)) return;
-  float dist = glm::length(p - vStarPos);
-  if (dist <= controls::DEAD_ZONE) return;
+  float dist = controls::SwipeStep(isTouch, vStarPos, p);
+  if (dist == 0.0f) return;
   if (p.x < vStarPos.x) dist = -dist;
   node->SetLocalPosition(node->GetLocalPosition() + engine::Vector3(isMoveX ? dist : 0, isMoveY ? dist : 0, 0));
   vStarPos = p;
