@@ -149,6 +149,8 @@ TEST_F(FontLibraryTest, OutlineIsDrawnInItsColourAroundTheGlyphs) {
 // something else (its missing-glyph box).
 TEST_F(FontLibraryTest, FallbackDrawsEachCharacterWithTheFirstFaceThatHasIt) {
   if (cjk_.path.empty()) GTEST_SKIP() << "no CJK font on this machine";
+  platform::log::Capture capture;
+  platform::log::SetConsoleEnabled(false);
   const auto style = [&](const FontFace& font, std::vector<FontFace> fallbacks) {
     TextStyle s = Style(40);
     s.font = font;
@@ -177,6 +179,9 @@ TEST_F(FontLibraryTest, FallbackDrawsEachCharacterWithTheFirstFaceThatHasIt) {
   const int latinWidth = fonts_.Measure("Ab", style(latin_, {})).size.x;
   const int kanaWidth = fonts_.Measure("\xE3\x81\x93", style(cjk_, {})).size.x;
   EXPECT_NEAR(fonts_.Measure("Ab\xE3\x81\x93", style(latin_, {cjk_})).size.x, latinWidth + kanaWidth, 2);
+  platform::log::SetConsoleEnabled(true);
+  // A fallback that cannot be opened is skipped with one line, not retried per character.
+  EXPECT_EQ(capture.Count("Gfx: cannot open font 'no-such-font.ttf'"), 1);
 }
 
 TEST_F(FontLibraryTest, UnusableFontLogsOnceAndGivesNothing) {
