@@ -227,7 +227,8 @@ struct UiDraw {
 
 // ---------------------------------------------------------------------------
 // Text (SDL2_ttf). Plain string literals are UTF-8; u8"" literals are not
-// accepted. SDL_ttf has no glyph fallback: pick a font that covers the string.
+// accepted. Each character is drawn with the first face of font, then
+// fallbacks, that has a glyph for it (the first face when none has).
 
 struct FontFace {
   std::string path;
@@ -252,7 +253,17 @@ struct TextStyle {
   float lineSpacing = 1.0f;        // multiplies the font's line advance
   float wrapWidth = 0.0f;          // same units as size; 0 never wraps (only at "\n")
   bool richText = true;            // honour <size=N> and <color=#RRGGBB[AA]>
+  // Faces tried in order for characters the font lacks; opened only when needed.
+  std::vector<FontFace> fallbacks;
+  // An outline drawn under the glyphs, this wide around them (units of size;
+  // 0 draws none). It grows the block by its width on every side.
+  float outlineWidth = 0.0f;
+  glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
+
+// A key equal for two texts exactly when they rasterise alike (alpha aside,
+// which draws apply), for caches of text blocks. O(length of text and paths).
+std::string TextKey(std::string_view text, const TextStyle& style, float pixelsPerUnit = 1.0f);
 
 // One stretch of text with one size and colour.
 struct TextRun {
@@ -287,11 +298,13 @@ class FontLibrary {
   bool CanOpen(const FontFace& face);
   // Lays the text out (wrapping, line spacing, rich runs) without drawing it.
   // Every size of the style and its tags is multiplied by pixelsPerUnit to give
-  // pixels; the result is in pixels. Costs one SDL_ttf measure per word.
+  // pixels; the result is in pixels, the outline on each side included.
+  // Costs one SDL_ttf measure per word and a glyph lookup per character.
   TextMetrics Measure(std::string_view text, const TextStyle& style, float pixelsPerUnit = 1.0f);
   // Rasterises the block, anti-aliased, each line aligned by style.horizontal
-  // inside the block width. Empty for empty text or an unusable font. Costs the
-  // layout plus one SDL_ttf render per run per line and a copy: cache the result.
+  // inside the block width, over its outline when the style has one. Empty for
+  // empty text or an unusable font. Costs the layout plus one SDL_ttf render
+  // per run per line (two with an outline) and a copy: cache the result.
   Image Render(std::string_view text, const TextStyle& style, float pixelsPerUnit = 1.0f,
                TextMetrics* metrics = nullptr);
 

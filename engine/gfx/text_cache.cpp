@@ -11,18 +11,6 @@ namespace {
 constexpr std::uint64_t UNUSED_FRAMES = 300;
 constexpr std::size_t MAX_BLOCKS = 2048;
 
-std::string Key(std::string_view text, const TextStyle& s, float pixelsPerUnit) {
-  std::string key = s.font.path;
-  key += '\x1f';
-  const float numbers[] = {float(s.font.index), s.size, s.color.x, s.color.y, s.color.z,
-                           float(int(s.horizontal)), s.lineSpacing, s.wrapWidth, s.richText ? 1.0f : 0.0f,
-                           pixelsPerUnit};
-  key.append(reinterpret_cast<const char*>(numbers), sizeof(numbers));
-  key += '\x1f';
-  key += text;
-  return key;
-}
-
 }  // namespace
 
 TextTexture Device::Impl::CachedTextAt(std::string_view text, const TextStyle& style, float pixelsPerUnit) {
@@ -30,7 +18,7 @@ TextTexture Device::Impl::CachedTextAt(std::string_view text, const TextStyle& s
   // Alpha is applied when drawing, so a fade does not make a new block per frame.
   TextStyle opaque = style;
   opaque.color.w = 1.0f;
-  const std::string key = Key(text, opaque, pixelsPerUnit);
+  const std::string key = TextKey(text, opaque, pixelsPerUnit);
   if (auto it = textCache.find(key); it != textCache.end()) {
     const TextureHandle handle = it->second.texture.texture;
     if (!handle || textures.Get(handle.id) != nullptr) {

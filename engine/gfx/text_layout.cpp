@@ -154,24 +154,73 @@ struct Breaker {
   }
 };
 
+// Splits each run where the face that has its characters' glyphs changes:
+// the font first, then each fallback in order. Spaces and line breaks stay
+// with the face before them, so a word's spacing comes from one font.
+struct FacedRuns {
+  std::vector<TextRun> runs;
+  std::vector<TTF_Font*> fonts;
+  std::vector<std::size_t> faces;
+  std::vector<int> sizes;
+};
+
+bool SplitByFace(const std::vector<TextRun>& runs, const std::vector<int>& sizes, std::size_t fallbackCount,
+                 const FontAt& fontAt, FacedRuns& out) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    TTF_Font* primary = fontAt(0, sizes[r], 0);
+    if (primary == nullptr) return false;
+    const auto faceOf = [&](char32_t cp) -> std::size_t {
+      if (TTF_GlyphIsProvided32(primary, Uint32(cp))) return 0;
+      for (std::size_t k = 1; k <= fallbackCount; ++k) {
+        TTF_Font* font = fontAt(k, sizes[r], 0);
+        if (font != nullptr && TTF_GlyphIsProvided32(font, Uint32(cp))) return k;
+      }
+      return 0;
+    };
+    const std::string_view text = runs[r].text;
+    std::size_t i = 0, current = 0;
+    bool open = false;
+    while (i < text.size()) {
+      const std::size_t start = i;
+      const char32_t cp = NextCodepoint(text, i);
+      const bool spacing = cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r';
+      const std::size_t face = spacing ? current : faceOf(cp);
+      if (!open || face != current) {
+        TTF_Font* font = face == 0 ? primary : fontAt(face, sizes[r], 0);
+        out.runs.push_back({std::string(), runs[r].size, runs[r].color});
+        out.fonts.push_back(font);
+        out.faces.push_back(face);
+        out.sizes.push_back(sizes[r]);
+        current = face;
+        open = true;
+      }
+      out.runs.back().text += text.substr(start, i - start);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Layout LayOut(std::string_view source, const TextStyle& style, float pixelsPerUnit, const FontAt& fontAt) {
   Layout layout;
   if (source.empty()) return layout;
   const float scale = pixelsPerUnit > 0.0f && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 1.0f;
-  const std::vector<TextRun> runs = style.richText ? ParseRichText(source, style.size, style.color)
-                                                   : std::vector<TextRun>{{std::string(source), style.size, style.color}};
-  if (runs.empty()) return layout;
+  const std::vector<TextRun> parsed = style.richText ? ParseRichText(source, style.size, style.color)
+                                                     : std::vector<TextRun>{{std::string(source), style.size, style.color}};
+  if (parsed.empty()) return layout;
 
   // Sizes beyond a screen's height are mistakes; they would only allocate huge glyphs.
   constexpr int MAX_PIXEL_SIZE = 2048;
   const auto pixelSize = [&](float size) { return std::clamp(int(std::lround(size * scale)), 1, MAX_PIXEL_SIZE); };
-  std::vector<TTF_Font*> fonts;
-  for (const TextRun& run : runs) {
-    fonts.push_back(fontAt(pixelSize(run.size)));
-    if (fonts.back() == nullptr) return layout;
-  }
+  std::vector<int> parsedSizes;
+  for (const TextRun& run : parsed) parsedSizes.push_back(pixelSize(run.size));
+  FacedRuns faced;
+  if (!SplitByFace(parsed, parsedSizes, style.fallbacks.size(), fontAt, faced)) return layout;
+  const std::vector<TextRun>& runs = faced.runs;
+  const std::vector<TTF_Font*>& fonts = faced.fonts;
+  for (TTF_Font* font : fonts)
+    if (font == nullptr) return layout;
 
   Breaker breaker(fonts, style.wrapWidth > 0.0f ? std::max(1, int(std::floor(style.wrapWidth * scale))) : 0);
   const std::vector<Piece> pieces = Split(runs);
@@ -208,7 +257,8 @@ Layout LayOut(std::string_view source, const TextStyle& style, float pixelsPerUn
           line.segments.back().color == runs[std::size_t(f.run)].color) {
         line.segments.back().text += f.text;
       } else {
-        line.segments.push_back({f.text, fonts[std::size_t(f.run)], runs[std::size_t(f.run)].color, 0, false});
+        line.segments.push_back({f.text, fonts[std::size_t(f.run)], faced.faces[std::size_t(f.run)],
+                                 faced.sizes[std::size_t(f.run)], runs[std::size_t(f.run)].color, 0, false});
       }
     }
     if (line.segments.empty()) useMetrics(fonts[std::size_t(breaker.lineRuns[l])]);
@@ -225,6 +275,14 @@ Layout LayOut(std::string_view source, const TextStyle& style, float pixelsPerUn
     top += int(std::lround(float(skip) * spacing));
     layout.lines.push_back(std::move(line));
   }
+  // An outline wider than a glyph is a mistake in content; it would only cost memory.
+  constexpr int MAX_OUTLINE = 64;
+  layout.outline = std::clamp(int(std::lround(std::max(style.outlineWidth, 0.0f) * scale)), 0, MAX_OUTLINE);
+  for (Line& line : layout.lines) {
+    line.top += layout.outline;
+    line.baseline += layout.outline;
+  }
+  layout.size += 2 * layout.outline;
   return layout;
 }
 

@@ -38,9 +38,25 @@ void Composite(Image& block, SDL_Surface* glyphs, int left, int top, glm::vec4 c
   }
 }
 
+// Renders a segment's white coverage with a font and draws it in `color`.
+void DrawSegment(Image& block, TTF_Font* font, const std::string& text, int left, int top, glm::vec4 color) {
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (rendered == nullptr) {
+    platform::log::Warning(std::string("Gfx: cannot render text: ") + TTF_GetError());
+    return;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (rgba == nullptr) return;
+  SDL_LockSurface(rgba);
+  Composite(block, rgba, left, top, color);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+}
+
 }  // namespace
 
-Image Rasterise(const Layout& layout, const TextStyle& style) {
+Image Rasterise(const Layout& layout, const TextStyle& style, const FontAt& fontAt) {
   Image block;
   if (layout.size.x <= 0 || layout.size.y <= 0) return block;
   if (layout.size.x > MAX_BLOCK || layout.size.y > MAX_BLOCK) {
@@ -49,34 +65,37 @@ Image Rasterise(const Layout& layout, const TextStyle& style) {
   }
   block.width = std::min(layout.size.x, MAX_BLOCK);
   block.height = std::min(layout.size.y, MAX_BLOCK);
-  // Transparent pixels carry the text colour so filtering does not darken the edges.
+  // Transparent pixels carry the colour of the block's edge (the outline's, or
+  // the text's) so filtering does not darken or tint the edges.
+  const glm::vec4 edge = layout.outline > 0 ? style.outlineColor : style.color;
   block.pixels.resize(std::size_t(block.width) * std::size_t(block.height) * 4);
   for (std::size_t i = 0; i < block.pixels.size(); i += 4) {
-    block.pixels[i] = ToByte(style.color.x);
-    block.pixels[i + 1] = ToByte(style.color.y);
-    block.pixels[i + 2] = ToByte(style.color.z);
+    block.pixels[i] = ToByte(edge.x);
+    block.pixels[i + 1] = ToByte(edge.y);
+    block.pixels[i + 2] = ToByte(edge.z);
     block.pixels[i + 3] = 0;
   }
 
   const float align = style.horizontal == HorizontalAlign::Left     ? 0.0f
                       : style.horizontal == HorizontalAlign::Center ? 0.5f
                                                                     : 1.0f;
-  for (const Line& line : layout.lines) {
-    const int lineLeft = int(std::floor(float(layout.size.x - line.width) * align));
-    for (const Segment& s : line.segments) {
-      if (s.blank) continue;
-      SDL_Surface* rendered = TTF_RenderUTF8_Blended(s.font, s.text.c_str(), SDL_Color{255, 255, 255, 255});
-      if (rendered == nullptr) {
-        platform::log::Warning(std::string("Gfx: cannot render text: ") + TTF_GetError());
-        continue;
+  const int pad = layout.outline;
+  const int inner = layout.size.x - 2 * pad;
+  // Every outline first, so one line's outline never covers the next line's glyphs.
+  for (const bool outline : {true, false}) {
+    if (outline && pad == 0) continue;
+    for (const Line& line : layout.lines) {
+      const int lineLeft = pad + int(std::floor(float(inner - line.width) * align));
+      for (const Segment& s : line.segments) {
+        if (s.blank) continue;
+        const int left = lineLeft + s.x, top = line.baseline - TTF_FontAscent(s.font);
+        if (!outline) {
+          DrawSegment(block, s.font, s.text, left, top, s.color);
+        } else if (TTF_Font* outlined = fontAt(s.face, s.pixelSize, pad)) {
+          // SDL_ttf grows an outlined rendering by the outline on every side.
+          DrawSegment(block, outlined, s.text, left - pad, top - pad, style.outlineColor);
+        }
       }
-      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(rendered);
-      if (rgba == nullptr) continue;
-      SDL_LockSurface(rgba);
-      Composite(block, rgba, lineLeft + s.x, line.baseline - TTF_FontAscent(s.font), s.color);
-      SDL_UnlockSurface(rgba);
-      SDL_FreeSurface(rgba);
     }
   }
   return block;

@@ -205,6 +205,13 @@ std::span<const std::pair<TextAnchor, const char*>> EnumNames(TextAnchor);
 enum class TextAlignment { Left, Center, Right };
 std::span<const std::pair<TextAlignment, const char*>> EnumNames(TextAlignment);
 
+// A font as texts name one: a file name (as their font field) and a face index.
+struct FontName {
+  std::string font;
+  int index = 0;
+  bool operator==(const FontName&) const = default;
+};
+
 // Text in the world, on the object's xy plane, read from -z (a default camera
 // sees it the right way round). Sizes work like sprites at 100 pixels per
 // unit: one em (the font size) is fontSize * characterSize / 100 world units
@@ -212,7 +219,9 @@ std::span<const std::pair<TextAlignment, const char*>> EnumNames(TextAlignment);
 // The text is rasterised at the pixel size it covers on screen (in steps of
 // about 12%), so it stays sharp at any distance; each distinct text, colour
 // and size is rasterised once and cached (RenderSystem::WorldText). Rich text <size=..>
-// and <color=#..> is honoured.
+// and <color=#..> is honoured. Characters the font lacks come from the first
+// of fallbackFonts that has them; an outline is drawn under the glyphs when
+// outlineWidth is positive.
 class TextMesh : public Renderer, public IColorTarget {
  public:
   std::string text;
@@ -225,6 +234,9 @@ class TextMesh : public Renderer, public IColorTarget {
   bool richText = true;
   std::string font;    // a font file name in the system font folders; "" is DejaVu Sans
   int fontIndex = 0;   // face inside a font collection (.ttc)
+  std::vector<FontName> fallbackFonts;  // tried in order; missing ones are skipped
+  float outlineWidth = 0.0f;            // fraction of the font size around each glyph
+  Color outlineColor = Color::Black();
 
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }

@@ -36,10 +36,16 @@ Vector2 AnchorPoint(TextAnchor anchor) {
   return {0.5f * static_cast<float>(i % 3), 1.0f - 0.5f * static_cast<float>(i / 3)};
 }
 
-gfx::TextStyle StyleOf(const TextMesh& t, const gfx::FontFace& font, float pixels) {
+// `find` resolves a font name to a face (a device's or the measuring library's lookup).
+template <class Find>
+gfx::TextStyle StyleOf(const TextMesh& t, const gfx::FontFace& font, float pixels, Find&& find) {
   gfx::TextStyle style;
   style.font = font;
+  for (const FontName& name : t.fallbackFonts)
+    if (gfx::FontFace face = find(name.font, name.index); !face.path.empty()) style.fallbacks.push_back(std::move(face));
   style.size = pixels;
+  style.outlineWidth = std::max(t.outlineWidth, 0.0f) * pixels;
+  style.outlineColor = {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, t.outlineColor.a};
   style.color = {t.color.r, t.color.g, t.color.b, 1.0f};  // alpha is applied when drawing
   style.horizontal = ToAlign(t.alignment);
   style.lineSpacing = t.lineSpacing;
@@ -74,7 +80,8 @@ Vector2 TextMesh::GetLocalSize() const {
   const gfx::FontFace font = system.FindFont(this->font, fontIndex);
   if (font.path.empty()) return {0.0f, 0.0f};
   const float pixels = static_cast<float>(std::max(fontSize, 1));
-  const gfx::TextMetrics metrics = system.Fonts().Measure(text, StyleOf(*this, font, pixels));
+  const auto find = [&system](const std::string& name, int index) { return system.FindFont(name, index); };
+  const gfx::TextMetrics metrics = system.Fonts().Measure(text, StyleOf(*this, font, pixels, find));
   return Vector2(metrics.size) * (EmUnits(*this) / pixels);
 }
 
@@ -95,7 +102,8 @@ void TextMesh::Draw(RenderContext& context) {
   if (font.path.empty()) return;
 
   const float raster = RasterSize(screenPixels);
-  const gfx::TextTexture block = context.WorldText(text, StyleOf(*this, font, raster));
+  const auto find = [&context](const std::string& name, int index) { return context.Font(name, index); };
+  const gfx::TextTexture block = context.WorldText(text, StyleOf(*this, font, raster, find));
   if (!block.texture) return;
 
   const Vector2 size = Vector2(block.size) * (em / raster);
@@ -123,6 +131,8 @@ DW_REGISTER_COMPONENT(TextMesh, "TextMesh") {
   t.Field("richText", &TextMesh::richText);
   t.Field("font", &TextMesh::font);
   t.Field("fontIndex", &TextMesh::fontIndex);
+  t.Field("outlineWidth", &TextMesh::outlineWidth);
+  t.Field("outlineColor", &TextMesh::outlineColor);
 }
 
 }  // namespace engine

@@ -11,22 +11,11 @@ namespace {
 constexpr uint64_t UNUSED_FRAMES = 300;
 constexpr std::size_t MAX_BLOCKS = 1024;
 
-std::string Key(std::string_view text, const gfx::TextStyle& s) {
-  std::string key = s.font.path;
-  key += '\x1f';
-  const float numbers[] = {float(s.font.index), s.size, s.color.x, s.color.y, s.color.z, s.color.w,
-                           float(int(s.horizontal)), s.lineSpacing, s.wrapWidth, s.richText ? 1.0f : 0.0f};
-  key.append(reinterpret_cast<const char*>(numbers), sizeof(numbers));
-  key += '\x1f';
-  key += text;
-  return key;
-}
-
 }  // namespace
 
 gfx::TextTexture RenderSystem::WorldText(std::string_view text, const gfx::TextStyle& style) {
   if (!device_ || text.empty()) return {};
-  const std::string key = Key(text, style);
+  const std::string key = gfx::TextKey(text, style);
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastUsed = frames_;
     return it->second.block;

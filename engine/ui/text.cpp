@@ -117,12 +117,7 @@ bool HasFontExtension(const std::string& name) {
 // Rich-text sizes drawn at many scales would each be rasterised: steps of 2% are enough.
 float Quantised(float scale) { return std::abs(scale - 1.0f) < 1e-3f ? 1.0f : std::max(0.02f, std::round(scale * 50.0f) / 50.0f); }
 
-}  // namespace
-
-std::span<const std::pair<HorizontalWrapMode, const char*>> EnumNames(HorizontalWrapMode) { return H_WRAP; }
-std::span<const std::pair<VerticalWrapMode, const char*>> EnumNames(VerticalWrapMode) { return V_WRAP; }
-
-gfx::FontFace Text::GetFace() const {
+gfx::FontFace FaceOf(const std::string& font, int fontIndex) {
   if (!font.empty() && font.front() == '/') {
     std::error_code error;
     if (std::filesystem::is_regular_file(font, error)) return {font, fontIndex};
@@ -135,10 +130,22 @@ gfx::FontFace Text::GetFace() const {
   return RenderSystem::Current().FindFont(name, fontIndex);
 }
 
+}  // namespace
+
+std::span<const std::pair<HorizontalWrapMode, const char*>> EnumNames(HorizontalWrapMode) { return H_WRAP; }
+std::span<const std::pair<VerticalWrapMode, const char*>> EnumNames(VerticalWrapMode) { return V_WRAP; }
+
+gfx::FontFace Text::GetFace() const { return FaceOf(font, fontIndex); }
+
+
 gfx::TextStyle Text::StyleFor(float size) const {
   gfx::TextStyle style;
   style.font = GetFace();
+  for (const FontName& name : fallbackFonts)
+    if (gfx::FontFace face = FaceOf(name.font, name.index); !face.path.empty()) style.fallbacks.push_back(std::move(face));
   style.size = size;
+  style.outlineWidth = std::max(outlineWidth, 0.0f) * size;
+  style.outlineColor = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a};
   const Color c = DrawColor();
   style.color = {c.r, c.g, c.b, c.a};
   style.horizontal = HorizontalOf(alignment);
@@ -170,7 +177,9 @@ const Text::Fit& Text::Layout(const Rect& rect, float ppu, float scale) const {
          "x" + std::to_string(rect.height) + "|" + std::to_string(ppu) + "|" + std::to_string(scale) + "|" +
          std::to_string(lineSpacing) + (wrap ? "w" : "o") + (richText ? "r" : "p") +
          (verticalOverflow == VerticalWrapMode::Truncate ? "t" : "v") +
-         (resizeTextForBestFit ? "b" + std::to_string(resizeTextMinSize) + "-" + std::to_string(resizeTextMaxSize) : "");
+         (resizeTextForBestFit ? "b" + std::to_string(resizeTextMinSize) + "-" + std::to_string(resizeTextMaxSize) : "") +
+         "|" + std::to_string(outlineWidth);
+  for (const FontName& name : fallbackFonts) key += "|" + name.font + "#" + std::to_string(name.index);
   if (key == fit_.key) return fit_;
 
   fit_.key = std::move(key);
@@ -257,6 +266,8 @@ DW_REGISTER_COMPONENT(Text, "Text") {
   t.Field("text", &Text::text);
   t.Field("font", &Text::font);
   t.Field("fontIndex", &Text::fontIndex);
+  t.Field("outlineWidth", &Text::outlineWidth);
+  t.Field("outlineColor", &Text::outlineColor);
   t.Field("fontSize", &Text::fontSize);
   t.Field("alignment", &Text::alignment);
   t.Field("horizontalOverflow", &Text::horizontalOverflow);

@@ -390,6 +390,10 @@ class Text : public Graphic {
   // "" is DejaVu Sans. fontIndex picks a face of a collection (.ttc).
   std::string font;
   int fontIndex = 0;
+  // Faces for the characters font lacks, tried in order, named as font is.
+  std::vector<FontName> fallbackFonts;
+  float outlineWidth = 0.0f;  // fraction of the font size around each glyph; 0 draws none
+  Color outlineColor = Color::Black();
   int fontSize = 40;  // canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;

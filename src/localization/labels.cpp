@@ -36,6 +36,32 @@ FontMaterial* MaterialFor(const LanguageInfo& info, bool outline) {
   return outline ? info.OutlineMaterial.Get() : info.RegularMaterial.Get();
 }
 
+// The font's fallback table as texts name fonts: world texts by file name,
+// canvas texts by absolute path when one is known.
+std::vector<engine::FontName> FallbacksOf(const FontAsset& font, bool preferPath) {
+  std::vector<engine::FontName> names;
+  for (const engine::AssetRef<FontAsset>& ref : font.fallbackFontAssetTable)
+    if (const FontAsset* fallback = ref.Get())
+      names.push_back({preferPath && !fallback->path.empty() ? fallback->path : fallback->file, fallback->index});
+  return names;
+}
+
+// Both kinds of text take the material's outline (a plain material has none).
+template <class TextT>
+void ApplyFont(TextT& target, const LanguageInfo& info, bool outline, bool preferPath,
+               engine::Ref<FontMaterial>& applied) {
+  if (FontAsset* font = info.RegularFont.Get()) {
+    target.font = preferPath && !font->path.empty() ? font->path : font->file;
+    target.fontIndex = font->index;
+    target.fallbackFonts = FallbacksOf(*font, preferPath);
+  }
+  if (FontMaterial* material = MaterialFor(info, outline)) {
+    applied = material;
+    target.outlineWidth = material->outlineWidth;
+    target.outlineColor = material->outlineColor;
+  }
+}
+
 // A refresh that does nothing once the label is gone.
 template <class Label>
 std::function<void()> RefreshOf(Label* label, void (Label::*refresh)()) {
@@ -89,11 +115,7 @@ void AutoLoadFont::UpdateFont() {
   auto [info, target] = FontTarget(*this, UpdateText);
   if (!target) return;
   // World texts look fonts up by file name only.
-  if (FontAsset* font = info->RegularFont.Get()) {
-    target->font = font->file;
-    target->fontIndex = font->index;
-  }
-  if (FontMaterial* material = MaterialFor(*info, IsOutlineText)) appliedMaterial_ = material;
+  ApplyFont(*target, *info, IsOutlineText, false, appliedMaterial_);
 }
 
 void AutoLoadFontUGUI::Start() {
@@ -103,10 +125,6 @@ void AutoLoadFontUGUI::Start() {
 void AutoLoadFontUGUI::UpdateFont() {
   auto [info, target] = FontTarget(*this, UpdateText);
   if (!target) return;
-  if (FontAsset* font = info->RegularFont.Get()) {
-    target->font = font->path.empty() ? font->file : font->path;
-    target->fontIndex = font->index;
-  }
-  if (FontMaterial* material = MaterialFor(*info, IsOutlineText)) appliedMaterial_ = material;
+  ApplyFont(*target, *info, IsOutlineText, true, appliedMaterial_);
   if (isOvewriteFont) target->fontSize = info->GetSize(fontSize);
 }

@@ -350,9 +350,11 @@ class CalculatorQuestionLocalization : public AutoLoadLocalization {
 // Gives a world text the current language's font. Does nothing without a
 // Localization or before a language is current; without UpdateText it takes
 // the TextMesh of its own object (none: nothing). A language whose font is
-// missing (its archive failed) leaves the text's font as it is. The material
-// (OutlineMaterial when IsOutlineText, else RegularMaterial) is kept in
-// AppliedMaterial(): the engine's texts draw without materials for now.
+// missing (its archive failed) leaves the text's font as it is. The text
+// also takes the font's fallback table (for characters the font lacks) and
+// the material's outline width and colour (OutlineMaterial when
+// IsOutlineText, else RegularMaterial, which draws none); the material is
+// kept in AppliedMaterial().
 class AutoLoadFont : public engine::Component, protected LanguageChangeSubscriber {
  public:
   engine::Ref<engine::TextMesh> UpdateText;

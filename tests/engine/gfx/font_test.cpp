@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/gfx/gfx.h"
 #include "platform/log/log.h"
 
@@ -104,6 +106,82 @@ TEST_F(FontLibraryTest, RendersAlignedColouredLines) {
   EXPECT_EQ(leftInk, 0);
   EXPECT_GT(rightInk, 20);
   EXPECT_EQ(redInk, rightInk);
+}
+
+TEST_F(FontLibraryTest, OutlineIsDrawnInItsColourAroundTheGlyphs) {
+  TextStyle plain = Style(64);
+  TextStyle outlined = plain;
+  constexpr int WIDTH = 5;
+  outlined.outlineWidth = float(WIDTH);
+  outlined.outlineColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  const Image fill = fonts_.Render("I", plain);
+  TextMetrics metrics;
+  const Image both = fonts_.Render("I", outlined, 1.0f, &metrics);
+  ASSERT_FALSE(fill.Empty());
+  // The block grows by the outline on every side, and measuring says so.
+  EXPECT_EQ(both.width, fill.width + 2 * WIDTH);
+  EXPECT_EQ(both.height, fill.height + 2 * WIDTH);
+  EXPECT_EQ(metrics.size, fonts_.Measure("I", outlined).size);
+
+  // Across the stem's middle row: white inside, red just outside on both sides,
+  // where the plain block is transparent.
+  const int y = fill.height / 2;
+  int left = -1, right = -1;
+  for (int x = 0; x < fill.width; ++x)
+    if (fill.At(x, y).w > 250) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  ASSERT_GE(left, 3) << "the stem should not touch the block's edge";
+  const auto red = [](glm::u8vec4 p) { return p.w > 200 && p.x > 200 && p.y < 60 && p.z < 60; };
+  const auto white = [](glm::u8vec4 p) { return p.w > 200 && p.x > 230 && p.y > 230 && p.z > 230; };
+  EXPECT_TRUE(white(both.At((left + right) / 2 + WIDTH, y + WIDTH)));
+  for (const int outside : {left - 3, right + 3}) {
+    EXPECT_TRUE(red(both.At(outside + WIDTH, y + WIDTH))) << "at x " << outside;
+    EXPECT_EQ(fill.At(std::clamp(outside, 0, fill.width - 1), y).w, 0) << "at x " << outside;
+  }
+  // Nothing but outline and fill: the corners stay clear.
+  EXPECT_EQ(both.At(0, 0).w, 0);
+}
+
+// A single character drawn through a fallback is the same picture as the
+// character drawn with the face that has it; the face that lacks it draws
+// something else (its missing-glyph box).
+TEST_F(FontLibraryTest, FallbackDrawsEachCharacterWithTheFirstFaceThatHasIt) {
+  if (cjk_.path.empty()) GTEST_SKIP() << "no CJK font on this machine";
+  platform::log::Capture capture;
+  platform::log::SetConsoleEnabled(false);
+  const auto style = [&](const FontFace& font, std::vector<FontFace> fallbacks) {
+    TextStyle s = Style(40);
+    s.font = font;
+    s.fallbacks = std::move(fallbacks);
+    return s;
+  };
+  const struct {
+    const char* text;
+    FontFace primary, fallback;
+  } cases[] = {
+      {"\xE3\x81\x93", latin_, cjk_},      // a kana inside Latin text
+      {"\xE2\x9A\x99", cjk_, latin_},      // the settings gear inside Japanese text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Image through = fonts_.Render(c.text, style(c.primary, {{"no-such-font.ttf", 0}, c.fallback}));
+    const Image direct = fonts_.Render(c.text, style(c.fallback, {}));
+    const Image missing = fonts_.Render(c.text, style(c.primary, {}));
+    ASSERT_FALSE(through.Empty());
+    EXPECT_EQ(through.width, direct.width);
+    EXPECT_EQ(through.height, direct.height);
+    EXPECT_TRUE(through.pixels == direct.pixels);
+    EXPECT_FALSE(missing.width == direct.width && missing.pixels == direct.pixels);
+  }
+  // In a mixed line each part keeps its own face's width.
+  const int latinWidth = fonts_.Measure("Ab", style(latin_, {})).size.x;
+  const int kanaWidth = fonts_.Measure("\xE3\x81\x93", style(cjk_, {})).size.x;
+  EXPECT_NEAR(fonts_.Measure("Ab\xE3\x81\x93", style(latin_, {cjk_})).size.x, latinWidth + kanaWidth, 2);
+  platform::log::SetConsoleEnabled(true);
+  // A fallback that cannot be opened is skipped with one line, not retried per character.
+  EXPECT_EQ(capture.Count("Gfx: cannot open font 'no-such-font.ttf'"), 1);
 }
 
 TEST_F(FontLibraryTest, UnusableFontLogsOnceAndGivesNothing) {

@@ -56,16 +56,9 @@ inline bool SameHue(glm::u8vec4 pixel, Color want) {
   return s >= 0.5f * ws && apart <= 24.0f;
 }
 
-// `frame` is the game's view only, top row first; Screen must have its size.
-inline std::vector<std::string> CheckFrame(const engine::gfx::Image& frame) {
-  using namespace engine;
+// Not blank: many colours, none taking most of the picture. Empty when so.
+inline std::vector<std::string> BlankFaults(const engine::gfx::Image& frame) {
   std::vector<std::string> faults;
-  Camera* camera = Camera::Main();
-  if (!camera) return {"the scene has no main camera"};
-  const auto at = [&](int x, int y) { return frame.At(x, frame.height - 1 - y); };  // y up
-  const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < frame.width && y < frame.height; };
-
-  // Not blank: many colours, none taking most of the picture.
   std::map<int, int> bins;
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x) {
@@ -76,6 +69,19 @@ inline std::vector<std::string> CheckFrame(const engine::gfx::Image& frame) {
   for (const auto& [bin, count] : bins) largest = std::max(largest, count);
   if (bins.size() < 40) faults.push_back("only " + std::to_string(bins.size()) + " colours: the frame looks blank");
   if (largest > frame.width * frame.height * 6 / 10) faults.push_back("one colour covers most of the frame");
+  return faults;
+}
+
+// `frame` is the game's view only, top row first; Screen must have its size.
+inline std::vector<std::string> CheckFrame(const engine::gfx::Image& frame) {
+  using namespace engine;
+  std::vector<std::string> faults;
+  Camera* camera = Camera::Main();
+  if (!camera) return {"the scene has no main camera"};
+  const auto at = [&](int x, int y) { return frame.At(x, frame.height - 1 - y); };  // y up
+  const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < frame.width && y < frame.height; };
+
+  for (std::string& fault : BlankFaults(frame)) faults.push_back(std::move(fault));
 
   // Each primitive's colour on it: most of a 9 x 9 patch around its spot.
   for (const Spot& spot : Spots()) {

@@ -106,6 +106,32 @@ TEST_F(TextMeshDrawing, DrawsTheTextInItsColourInsideItsRectangle) {
   EXPECT_EQ(CountColour(Frames(), screen, Color(0.2f, 0.9f, 0.3f)).first, 0) << "a clear text draws nothing";
 }
 
+TEST_F(TextMeshDrawing, OutlineFromItsWidthAndColourSurroundsTheGlyphs) {
+  Camera* camera = MakeCamera(Color(0, 0, 0));
+  TextMesh* text = MakeText("Toffee");
+  text->fontSize = 100;
+  text->color = Color(1, 1, 1);
+  const Color red(1, 0, 0);
+  text->outlineColor = red;
+  const Vector2 plainSize = text->GetLocalSize();
+  EXPECT_EQ(CountColour(Frames(), {0, 0, 1e6f, 1e6f}, red).first, 0) << "no outline while its width is 0";
+
+  text->outlineWidth = 0.08f;
+  // The block grows by the outline on each side: 8% of an em (one unit here).
+  EXPECT_NEAR(text->GetLocalSize().x - plainSize.x, 2 * 0.08f, 0.03f);
+  const gfx::Image frame = Frames();
+  const Rect local = text->GetLocalRect();
+  const Vector3 lowerLeft = camera->WorldToScreenPoint(text->GetTransform()->TransformPoint({local.x, local.y, 0}));
+  const Vector3 upperRight = camera->WorldToScreenPoint(
+      text->GetTransform()->TransformPoint({local.x + local.width, local.y + local.height, 0}));
+  const Rect screen{lowerLeft.x - 2, lowerLeft.y - 2, upperRight.x - lowerLeft.x + 4, upperRight.y - lowerLeft.y + 4};
+  const auto [outline, stray] = CountColour(frame, screen, red);
+  const int fill = CountColour(frame, screen, text->color).first;
+  EXPECT_GT(outline, int(screen.width * screen.height * 0.05f)) << "outline pixels around the glyphs";
+  EXPECT_EQ(stray, 0);
+  EXPECT_GT(fill, int(screen.width * screen.height * 0.03f)) << "the glyphs still show over their outline";
+}
+
 TEST_F(TextMeshDrawing, RasterisesAgainOnlyWhenItsScreenSizeChangesNoticeably) {
   Camera* camera = MakeCamera(Color(0, 0, 0));
   MakeText("Cinnamon");

@@ -125,6 +125,14 @@ TEST_F(WorldLabels, FontsFollowTheLanguage) {
   EXPECT_EQ(plain->AppliedMaterial(), jp->RegularMaterial.Get());
   EXPECT_EQ(outline->AppliedMaterial(), jp->OutlineMaterial.Get());
   EXPECT_EQ(outlinedText->fontIndex, 0);
+  // The outline material sets the outline; the plain one takes it away again.
+  ASSERT_NE(jp->OutlineMaterial.Get(), nullptr);
+  EXPECT_GT(outlinedText->outlineWidth, 0.0f);
+  EXPECT_EQ(outlinedText->outlineWidth, jp->OutlineMaterial->outlineWidth);
+  EXPECT_EQ(outlinedText->outlineColor, jp->OutlineMaterial->outlineColor);
+  EXPECT_EQ(text->outlineWidth, 0.0f);
+  // Latin letters inside Japanese come from the English font.
+  EXPECT_EQ(text->fallbackFonts, (std::vector<engine::FontName>{{"DejaVuSans.ttf", 0}}));
 
   ChangeLanguage("KO");
   EXPECT_EQ(text->fontIndex, 1);
@@ -134,6 +142,9 @@ TEST_F(WorldLabels, FontsFollowTheLanguage) {
   EXPECT_EQ(text->fontIndex, 0);
   EXPECT_EQ(outline->AppliedMaterial(), manager_->CurrentLanguageInfo()->OutlineMaterial.Get());
   EXPECT_GT(outline->AppliedMaterial()->outlineWidth, 0.0f);
+  EXPECT_EQ(outlinedText->outlineWidth, outline->AppliedMaterial()->outlineWidth);
+  // And a Japanese name inside English comes from the CJK face.
+  EXPECT_EQ(text->fallbackFonts, (std::vector<engine::FontName>{{"NotoSansCJK-Regular.ttc", 0}}));
 }
 
 TEST_F(WorldLabels, FontsWaitForAManagerAndALanguage) {
@@ -216,6 +227,9 @@ TEST_F(CanvasLabels, FontsTakeTheLanguageFontAndItsSize) {
   EXPECT_EQ(keptText->fontIndex, 2);
   EXPECT_EQ(kept->AppliedMaterial(), manager_->CurrentLanguageInfo()->OutlineMaterial.Get());
   EXPECT_EQ(font->AppliedMaterial(), manager_->CurrentLanguageInfo()->RegularMaterial.Get());
+  EXPECT_EQ(keptText->outlineWidth, kept->AppliedMaterial()->outlineWidth);
+  EXPECT_EQ(text->outlineWidth, 0.0f);
+  ASSERT_EQ(text->fallbackFonts.size(), 1u);
 
   manager_->CurrentLanguageInfo()->SmallFontSize = 36;  // a language with its own sizes
   ChangeLanguage("EN");
