@@ -20,3 +20,4 @@
 #include "src/games/framework/game.h"
 #include "src/games/framework/pool.h"
 #include "src/games/framework/solver.h"
+#include "src/games/framework/world_changes.h"
