@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/render.h"
 #include "src/games/BallDropGame/BallDropGame.h"
 #include "tests/src/ui/screens/screens_test_env.h"
 
@@ -61,15 +62,25 @@ TEST_F(GameViewScore, AGameThatDoesNotRunAfterBeginLogsAWarningNamingTheLevel) {
   EXPECT_TRUE(named);
 }
 
+// The fixture's scene folder holds only what a test writes: shipped levels are copied in.
+void CopyShippedLevel(ContentRoot& content, const std::string& level) {
+  std::ifstream shipped(std::string(std::getenv("DOODLEWICK_ASSETS")) + "/scenes/" + level + ".json");
+  std::stringstream text;
+  text << shipped.rdbuf();
+  ASSERT_FALSE(text.str().empty()) << level;
+  content.Write("scenes/" + level + ".json", text.str());
+}
+
+int LitLights() {
+  int lit = 0;
+  for (engine::Light* light : engine::FindObjectsOfType<engine::Light>()) lit += light->IsEnabled() ? 1 : 0;
+  return lit;
+}
+
 // The shipped first ball-drop level, played to its win by its solver through
 // the game view: the score display shows the real score all the way.
 TEST_F(GameViewScore, BallDropPlayedByItsSolverShowsItsScoreUpToTheTarget) {
-  // The fixture's scene folder holds only what a test writes: the shipped level is copied in.
-  std::ifstream shipped(std::string(std::getenv("DOODLEWICK_ASSETS")) + "/scenes/BallDrop_1.json");
-  std::stringstream text;
-  text << shipped.rdbuf();
-  ASSERT_FALSE(text.str().empty());
-  content.Write("scenes/BallDrop_1.json", text.str());
+  CopyShippedLevel(content, "BallDrop_1");
   app->GenerateLevelList({"BallDrop_1"});
   view = PushAs<GameView>("UI/Views/Game");
   ASSERT_NE(view, nullptr);
@@ -98,6 +109,36 @@ TEST_F(GameViewScore, BallDropPlayedByItsSolverShowsItsScoreUpToTheTarget) {
       << "score " << game->GetScore();
   EXPECT_TRUE(sawProgress);
   EXPECT_EQ(view->l_score->text, target + "/" + target) << "the display reaches the target as the win sequence starts";
+}
+
+// Two shipped levels are on screen together while the view swaps them; only
+// the running game's light shines, so the scene is never lit twice.
+TEST_F(GameViewScore, OnlyTheRunningLevelsLightShinesWhileTheViewSwapsLevels) {
+  CopyShippedLevel(content, "Sandwich_1");
+  CopyShippedLevel(content, "Sandwich_2");
+  app->GenerateLevelList({"Sandwich_1", "Sandwich_2"});
+  view = PushAs<GameView>("UI/Views/Game");
+  ASSERT_NE(view, nullptr);
+  view->Begin();
+  ASSERT_TRUE(RunsLevel("Sandwich_1"));
+  EXPECT_EQ(LitLights(), 1);
+  auto* game = engine::FindObjectOfType<BaseGame::BaseGame>();
+  ASSERT_NE(game, nullptr);
+  engine::GameObject* host = engine::GameObject::Create("Solver");
+  BaseGame::Solver* solver = BaseGame::CreateSolver("Sandwich_1", *host);
+  ASSERT_NE(solver, nullptr);
+  solver->Begin(game);
+  ResultView* result = WaitForResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return result->IsNextButtonShown(); }));
+  Tap(Centre(result->GetNextButtonScreenRect()));
+  int most = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    most = std::max(most, LitLights());
+    return view->GetState() == GameView::State::RUN && view->GetLevelNameInPlay() == "Sandwich_2";
+  }));
+  EXPECT_LE(most, 1);
+  EXPECT_EQ(LitLights(), 1) << "the new level is lit once its game runs";
 }
 
 }  // namespace
