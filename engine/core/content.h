@@ -15,11 +15,35 @@
 // a root object's name; "./Child" starts at the object holding the field and
 // "#2" picks a child by index.
 //
+// A prefab instance changes what is inside the prefab with two more keys,
+// applied in this order, before the instance's own keys:
+//
+//   { "prefab": "BallDropGame/Stage", "name": "Stage",
+//     "remove": ["Bowl/Bowl Band"],
+//     "overrides": [
+//       { "object": "Jar/Left Wall", "position": [-3.9, -2.9, 0], "scale": [0.6, 9, 2.2] },
+//       { "object": "Game", "component": "BallDropGame.Game",
+//         "fields": { "CompleteScore": 90, "tfBallPosition": "Stage/Balls" } },
+//       { "object": "Jar/Trapdoor", "children": [ { "name": "Slope", ... } ] } ] }
+//
+// "remove" deletes objects (with their children) by path inside the prefab.
+// Each override names an object by path inside the prefab ("" the root);
+// "component" and "fields" set fields (and "enabled") of the first component
+// of exactly that type on it; any other key is one of the object keys above
+// and replaces the prefab's value (name, tag, layer, active, transform) or
+// adds to it (components, children). A value written in an override resolves
+// its paths where the instance is written, like the instance's own fields:
+// in a scene, "Stage/Balls" names the scene's object. A path that names no
+// object, a component the object lacks, an unknown field or a "prefab" key
+// inside an override rejects the file. Overrides cost one walk of the path
+// per entry while the file is parsed, nothing when it is built.
+//
 // A malformed file is rejected as a whole with one log line naming the file,
 // the object path and the field.
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -35,7 +59,9 @@ struct ComponentBlueprint {
   const TypeInfo* type = nullptr;
   Json fields;  // every key but "type" and "enabled"
   bool enabled = true;
-  int scope = 0;
+  int scope = 0;  // the path scope the fields resolve in
+  // Fields set by an instance's overrides resolve in the instance's scope.
+  std::unordered_map<std::string, int> fieldScopes;
 };
 
 struct ObjectBlueprint {

@@ -4,12 +4,15 @@
 // fuse into one ball of the next level, and every fusion scores. The level
 // is won when the score reaches CompleteScore; there is no loss.
 //
-// A level scene holds one BallDropGame.Game, a full-screen drag surface the
-// camera's PhysicsRaycaster hits (its EventTrigger wires PointerDown, Drag
-// and PointerUp to the game), an IntEventListener of the game's ScoreEvent
-// wired to Game.OnScore, the container, and any pre-placed balls under the
-// game's tfBallPosition node. Balls, fusion bursts and score labels are
-// prefabs under resources/BallDropGame/.
+// The stage prefab (resources/BallDropGame/Stage) holds what every level
+// shares: one BallDropGame.Game, a full-screen drag surface the camera's
+// PhysicsRaycaster hits (its EventTrigger wires PointerDown, Drag and
+// PointerUp to the game), an IntEventListener of the game's ScoreEvent wired
+// to Game.OnScore, the jar and the bowl, the light and the hand hint. A level
+// scene is one instance of it whose overrides shape the jar, set the score
+// target and add the pre-placed balls (BallDropGame/WaitingBall) under
+// "Balls", the game's tfBallPosition. Balls, fusion bursts and score labels
+// are prefabs under resources/BallDropGame/.
 //
 // Registered names: "BallDropGame.Game", "BallDropGame.GameItem",
 // "BallDropGame.BallItem", "BallDropGame.PlusItem", "BallDropGame.Solver";

@@ -14,19 +14,14 @@ constexpr int LAYER_COUNT = 32;
 
 void Game::BeginGame(bool isRefresh) {
   GameBase::BeginGame(isRefresh);
-  oldPhysics = engine::Physics::GetGravity();
-  engine::Physics::SetGravity(newPhysics);
-  hasBegun = true;
+  worldChanges.SetGravity(newPhysics);
   for (BallItem* ball : engine::FindObjectsOfType<BallItem>()) IsolateLayer(ball->waitLayer, ball->dropLayer);
   AddTheBall();
 }
 
 void Game::EndGame(bool isRefresh) {
   GameBase::EndGame(isRefresh);
-  if (!hasBegun) return;
-  hasBegun = false;
-  engine::Physics::SetGravity(oldPhysics);
-  RestoreLayers();
+  isolatedLayers.clear();
 }
 
 // Held and fusing balls sit on their waiting layer without a body; were it
@@ -41,18 +36,7 @@ void Game::IsolateLayer(int layer, int dropLayer) {
                            " is also the drop layer; held balls will collide");
     return;
   }
-  for (int other = 0; other < LAYER_COUNT; ++other) {
-    savedLayers.push_back({layer, other, engine::Physics::GetIgnoreLayerCollision(layer, other)});
-    engine::Physics::IgnoreLayerCollision(layer, other, true);
-  }
-}
-
-void Game::RestoreLayers() {
-  // Backwards, so a pair saved twice ends at its first saved value.
-  for (auto it = savedLayers.rbegin(); it != savedLayers.rend(); ++it)
-    engine::Physics::IgnoreLayerCollision(it->a, it->b, it->ignored);
-  savedLayers.clear();
-  isolatedLayers.clear();
+  for (int other = 0; other < LAYER_COUNT; ++other) worldChanges.IgnoreLayerCollision(layer, other, true);
 }
 
 // ---- spawning ------------------------------------------------------------------
@@ -158,7 +142,6 @@ DW_REGISTER_COMPONENT(BallDropGame::Game, "BallDropGame.Game") {
   t.Field("_listColor", &BallDropGame::Game::_listColor);
   t.Field("objWall", &BallDropGame::Game::objWall);
   t.Field("objCamera", &BallDropGame::Game::objCamera);
-  t.Field("ScoreEvent", &BallDropGame::Game::ScoreEvent);
   t.Field("_animTutorial", &BallDropGame::Game::_animTutorial);
   t.Field("newPhysics", &BallDropGame::Game::newPhysics);
   t.Method("OnPointerDown", &BallDropGame::Game::OnPointerDown);

@@ -44,7 +44,6 @@ class Game : public BaseGame::Game<Game, GameItem> {
   std::vector<engine::AssetRef<engine::Material>> _listColor;
   engine::Ref<engine::GameObject> objWall;    // switched off in the win sequence (optional)
   engine::Ref<engine::GameObject> objCamera;  // lowered in the win sequence (optional)
-  engine::AssetRef<IntEvent> ScoreEvent;      // receives every score increment
   engine::Ref<engine::Animator> _animTutorial;  // hand hint, triggers "show" and "hide" (optional)
   engine::Vector3 newPhysics{0.0f, -10.0f, 0.0f};  // world gravity while the game runs
 
@@ -53,7 +52,7 @@ class Game : public BaseGame::Game<Game, GameItem> {
   // The framework's begin (pre-placed balls join), then the level's gravity
   // and the first ball.
   void BeginGame(bool isRefresh) override;
-  // Restores the gravity and collision settings BeginGame changed.
+  // The framework's end: restores the gravity and collision settings.
   void EndGame(bool isRefresh) override;
 
   // Wired to the drag surface. Only the first touch and mouse buttons count
@@ -103,11 +102,9 @@ class Game : public BaseGame::Game<Game, GameItem> {
   void HideTutorial();
   // Takes `layer` out of every collision until EndGame (once per layer).
   void IsolateLayer(int layer, int dropLayer);
-  void RestoreLayers();
 
   engine::Ref<engine::GameObject> objDrag;
   engine::Ref<BallItem> currentBall;
-  engine::Vector3 oldPhysics{0.0f, -9.81f, 0.0f};
   bool isReadyAdd = true;
   bool isWin = false;
   int MaxID = 3;  // exclusive bound of a spawned ball's level; only grows
@@ -117,13 +114,7 @@ class Game : public BaseGame::Game<Game, GameItem> {
   // so the hint shows at most once between two presses.
   std::optional<engine::RoutineHandle> StartTutorial;
 
-  struct LayerPair {
-    int a, b;
-    bool ignored;
-  };
-  std::vector<LayerPair> savedLayers;  // collision settings before BeginGame
   std::vector<int> isolatedLayers;
-  bool hasBegun = false;
 };
 
 }  // namespace BallDropGame

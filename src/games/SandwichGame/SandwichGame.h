@@ -12,8 +12,12 @@
 //   Board   the solver's model of a level and its breadth-first search
 //   Solver  plays a level with swipes (registered for "Sandwich" levels)
 //
-// Levels are the scenes Sandwich_1, Sandwich_2, ...; slice templates,
-// materials and the duck live under resources/SandwichGame/. The game plays
+// Levels are the scenes Sandwich_1, Sandwich_2, ...: each one instance of
+// the stage prefab (resources/SandwichGame/Stage: camera, light, table,
+// board, touch surface, duck and game) whose overrides size the camera and
+// board, add the board's plates (SandwichGame/Plate) and set the starting
+// cells. Slice templates, materials and the duck live under
+// resources/SandwichGame/ too. The game plays
 // SFX_IMPACT_SOFT_1 when a stack lands and a random SFX_WHOOP_SMALL_1..4
 // when a flip lifts off, through the SoundSystem when there is one. It
 // reports no score. Main thread only.

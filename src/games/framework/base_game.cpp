@@ -62,6 +62,8 @@ DW_REGISTER_COMPONENT(BaseGame::BaseGame, "BaseGame.BaseGame") {
   t.Field("objConfesti", &BaseGame::BaseGame::objConfesti);
   t.Field("CompleteScore", &BaseGame::BaseGame::CompleteScore);
   t.Field("_animWin", &BaseGame::BaseGame::_animWin);
+  t.Field("ScoreEvent", &BaseGame::BaseGame::ScoreEvent);
+  t.Field("objLight", &BaseGame::BaseGame::objLight);
 }
 
 DW_REGISTER_COMPONENT(BaseGame::BaseGameItem, "BaseGame.BaseGameItem") {}

@@ -8,6 +8,8 @@
 
 #include "engine/animation/animation.h"
 #include "engine/core/core.h"
+#include "src/core/events/events.h"
+#include "src/games/framework/world_changes.h"
 
 namespace BaseGame {
 
@@ -33,6 +35,12 @@ class BaseGame : public engine::Component {
   engine::Ref<engine::GameObject> objConfesti;  // activated on a win (optional)
   int CompleteScore = 0;                         // score that completes the level
   engine::Ref<engine::Animator> _animWin;        // enabled on a win (optional)
+  // The channel the game raises its score increments on; the game view
+  // listens to it while the game is current (optional).
+  engine::AssetRef<IntEvent> ScoreEvent;
+  // The level's light, inactive in content: shown while the game runs, so an
+  // outgoing and an incoming level never light the screen together (optional).
+  engine::Ref<engine::GameObject> objLight;
 
   // Index of the level-title colour in the game view's list.
   virtual int GetColorID() { return 0; }
@@ -73,6 +81,8 @@ class BaseGame : public engine::Component {
   virtual void Cleanup();
 
   float deltaTime = 0;
+  // What the run changed in the world; Game<P, C>::EndGame restores it.
+  WorldChanges worldChanges;
   // A plain default until the start step; see Start.
   RunState runState = RunState::WIN;
   int _score = 0;

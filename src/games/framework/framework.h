@@ -11,7 +11,10 @@
 // scene is unloaded the game view calls EndGame. Items join with AddObject
 // (or automatically at BeginGame), leave with Delete, and are removed at the
 // next game update. Score increments go out on each mini-game's own integer
-// channel (its ScoreEvent). Main thread only.
+// channel (its ScoreEvent), which the game view follows while the game is
+// current. What a game changes in the world for its run (gravity, layer
+// collisions, the fixed step, its light) goes through worldChanges, which
+// Game<P, C>::EndGame restores. Main thread only.
 //
 // Namespace BaseGame; registered type names "BaseGame.BaseGame" and
 // "BaseGame.BaseGameItem" (concrete games register with DescribeGame).
@@ -20,3 +23,4 @@
 #include "src/games/framework/game.h"
 #include "src/games/framework/pool.h"
 #include "src/games/framework/solver.h"
+#include "src/games/framework/world_changes.h"

@@ -38,19 +38,21 @@ class Game : public BaseGame {
   void Awake() override { gameItems.clear(); }
   void OnDestroy() override { gameItems.clear(); }
 
-  // Starts the game: RUNNING, score 0, and (with autoAddSceneItems) every
-  // active C of the loaded scenes added in scene order. Concrete games
-  // override it, call it first, and set up their level.
+  // Starts the game: RUNNING, score 0, the level's light shown, and (with
+  // autoAddSceneItems) every active C of the loaded scenes added in scene
+  // order. Concrete games override it, call it first, and set up their level.
   void BeginGame(bool /*isRefresh*/) override {
     runState = RunState::RUNNING;
     _score = 0;
+    if (engine::GameObject* light = objLight.Get()) worldChanges.ShowWhileRunning(light);
     if (autoAddSceneItems)
       for (C* item : engine::FindObjectsOfType<C>()) AddObject(item);
     isStart = true;
   }
 
-  // Does nothing; items are not told.
-  void EndGame(bool /*isRefresh*/) override {}
+  // Puts back what the run changed in the world (worldChanges); items are
+  // not told. Concrete games overriding it call it.
+  void EndGame(bool /*isRefresh*/) override { worldChanges.Restore(); }
 
   // Puts an item in play: it learns its game, begins, and joins the end of
   // the list. An item already in the list is never listed twice: one marked

@@ -57,6 +57,7 @@ void GameView::OnUnloaded() {
 void GameView::OnDestroy() { Unsubscribe(); }
 
 void GameView::Unsubscribe() {
+  ListenToScore(nullptr);
   if (resultIconSubscription_) {
     if (ResultIcon* icon = resultIcon.Get()) icon->OnFinishPlaying.Unsubscribe(resultIconSubscription_);
     resultIconSubscription_ = 0;

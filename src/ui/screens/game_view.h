@@ -16,6 +16,10 @@
 // screen shows "UI_COMEBACKTOMOROW" and no next button. Only one scene load
 // runs at a time: entry points are ignored while one is in progress.
 //
+// While a game is current the view listens to its score channel (the game's
+// ScoreEvent) and passes each increment to OnScore. A game that is not
+// running once begun (a BeginGame that forgot its base) logs a warning.
+//
 // The view also owns the level title and hint, the intro dialog (5 s, or
 // until play ends), the score or progress display, the skip button (a
 // rewarded ad that skips the level; always on in debug mode), touch and
@@ -159,6 +163,8 @@ class GameView : public UIView {
   void OnAddTouch(engine::Vector3 screenPosition);
   void PlaceEffect(const engine::Prefab* effect, engine::Vector3 position, bool usePosition);
   void Unsubscribe();
+  // Follows this game's score channel from now on (none: stops following).
+  void ListenToScore(BaseGame::BaseGame* game);
   BaseGame::BaseGame* CurrentGame() const;
 
   State state = State::PREPARE;
@@ -175,4 +181,6 @@ class GameView : public UIView {
   int resultIconSubscription_ = 0;
   int rewardedLoadedSubscription_ = 0;
   int languageSubscription_ = 0;
+  IntEvent* scoreChannel_ = nullptr;  // a shared asset: lives for the run
+  engine::Ref<EventReceiver<int>> scoreRelay_;
 };

@@ -101,6 +101,7 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
   if (BaseGame::BaseGame* game = CurrentGame()) {
     if (engine::GameObject* object = game->GetGameObject()) oldScene = object->GetScene();
     game->EndGame(isRefresh);
+    ListenToScore(nullptr);
     if (app) app->SetCurrentGame(nullptr);
   } else if (engine::SceneManager::SceneCount() > 1) {
     oldScene = engine::SceneManager::GetSceneAt(1);
@@ -117,6 +118,10 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
   if (app) app->SetCurrentGame(game);
   if (game) {
     game->BeginGame(isRefresh);
+    ListenToScore(game);
+    if (!game->IsRunning())
+      platform::log::Warning("GameView: level \"" + levelName + "\": its game is not running after BeginGame" +
+                             " (does the game's BeginGame call its base?)");
   } else {
     platform::log::Warning("GameView: level \"" + levelName + "\" has no mini-game; it counts as lost");
   }

@@ -184,3 +184,126 @@ TEST(Content, PlacesNestedPrefabsWithOverridesAndTheirOwnPaths) {
   EXPECT_EQ(first->buddy->GetGameObject()->GetTransform()->GetParent(), roots[1]->GetTransform());
   EXPECT_EQ(roots[0]->GetComponent<Gadget>()->target.Get(), roots[2]->GetTransform()->Find("Arm/Hand"));
 }
+
+TEST(Content, InstanceOverridesChangeAddAndRemoveInsideThePrefabOnly) {
+  World world;
+  coretest::ContentFolder folder;
+  folder.Write("resources/Items/Rig.json", GOOD_PREFAB);
+  // Field values written in an override resolve their paths in the scene,
+  // as the instance's own fields do ("Outside", "Tuned/Arm/Thumb"); what
+  // named the removed hand is overridden too, or the file is refused.
+  folder.Write("scenes/Tuned_1.json", R"({"objects": [
+      {"name": "Outside"},
+      {"prefab": "Items/Rig", "name": "Tuned",
+       "remove": ["Arm/Hand"],
+       "overrides": [
+         {"object": "", "component": "Test.Gadget",
+          "fields": {"speed": 9, "target": "Outside", "onFire": [], "enabled": false}},
+         {"object": "Arm", "position": [0, 4, 0], "active": false,
+          "component": "Test.Gadget", "fields": {"target": "Tuned/Arm/Thumb"},
+          "children": [{"name": "Thumb", "components": [{"type": "Test.Gadget", "label": "added"}]}]}
+       ]},
+      {"prefab": "Items/Rig", "name": "Plain"}
+  ]})");
+  platform::log::Capture log;
+  Scene* scene = SceneManager::LoadScene("Tuned_1", LoadSceneMode::Additive);
+  ASSERT_TRUE(scene) << ::testing::PrintToString(log.AtLeast(platform::log::Level::Warning));
+  auto roots = scene->GetRootGameObjects();
+  ASSERT_EQ(roots.size(), 3u);
+  GameObject* tuned = roots[1];
+  auto* g = tuned->GetComponent<Gadget>();
+  EXPECT_EQ(g->speed, 9);
+  EXPECT_EQ(g->count, 4) << "fields not overridden keep the prefab's values";
+  EXPECT_FALSE(g->IsEnabled());
+  EXPECT_EQ(g->target.Get(), roots[0]->GetTransform());
+  Transform* arm = tuned->GetTransform()->Find("Arm");
+  ASSERT_TRUE(arm);
+  EXPECT_EQ(arm->GetLocalPosition(), Vector3(0, 4, 0));
+  EXPECT_FALSE(arm->GetGameObject()->IsActiveSelf());
+  EXPECT_EQ(arm->Find("Hand"), nullptr);
+  Transform* thumb = arm->Find("Thumb");
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->GetGameObject()->GetComponent<Gadget>()->label, "added");
+  EXPECT_EQ(arm->GetGameObject()->GetComponent<Gadget>()->target.Get(), thumb);
+  EXPECT_EQ(g->buddy->GetGameObject(), arm->GetGameObject()) << "the prefab's own paths still resolve in the copy";
+
+  GameObject* plain = roots[2];
+  EXPECT_EQ(plain->GetComponent<Gadget>()->speed, 2.5f) << "the prefab itself is not changed";
+  EXPECT_NE(plain->GetTransform()->Find("Arm/Hand"), nullptr);
+  EXPECT_TRUE(plain->GetComponent<Gadget>()->IsEnabled());
+}
+
+TEST(Content, APrefabMadeOfAnotherPrefabResolvesItsOwnPathsAndTheInnerOnes) {
+  World world;
+  coretest::ContentFolder folder;
+  folder.Write("resources/Items/Rig.json", GOOD_PREFAB);
+  folder.Write("resources/Items/BigRig.json", R"({"prefab": "Items/Rig", "name": "Big Rig",
+      "components": [{"type": "Test.Gadget", "target": "Arm/Hand"}],
+      "overrides": [{"object": "Arm", "component": "Test.Gadget", "fields": {"buddy": "Arm"}}]})");
+  Prefab* prefab = Resources::LoadPrefab("Items/BigRig");
+  ASSERT_TRUE(prefab);
+  GameObject* rig = Instantiate(prefab);
+  Transform* arm = rig->GetTransform()->Find("Arm");
+  ASSERT_TRUE(arm);
+  auto gadgets = rig->GetComponents<Gadget>();
+  ASSERT_EQ(gadgets.size(), 2u);
+  EXPECT_EQ(gadgets[0]->buddy->GetGameObject(), arm->GetGameObject()) << "the inner prefab's path";
+  EXPECT_EQ(gadgets[1]->target.Get(), arm->Find("Hand")) << "the outer file's own path";
+  EXPECT_EQ(arm->GetGameObject()->GetComponent<Gadget>()->buddy->GetGameObject(), arm->GetGameObject());
+}
+
+TEST(Content, RejectsMalformedOverridesNamingFileObjectPathAndField) {
+  World world;
+  coretest::ContentFolder folder;
+  folder.Write("resources/Items/Rig.json", GOOD_PREFAB);
+  struct Case {
+    const char* name;
+    const char* instance;  // keys after "prefab": "Items/Rig", "name": "R"
+    const char* expected;  // fragment of the log line
+  };
+  const Case cases[] = {
+      {"overrides not a list", R"("overrides": {"object": "Arm"})", "R: field \"overrides\": expected a list"},
+      {"entry without object", R"("overrides": [{"component": "Test.Gadget"}])", "R: override 0: expected {\"object\""},
+      {"no such object", R"("overrides": [{"object": "Arm/Foot", "active": false}])",
+       "R/Arm/Foot: field \"object\": no such object in prefab \"Items/Rig\""},
+      {"component the object lacks", R"("overrides": [{"object": "Arm/Hand", "component": "Test.Gadget", "fields": {}}])",
+       "R/Arm/Hand: field \"component\": the object has no Test.Gadget"},
+      {"unknown field", R"("overrides": [{"object": "Arm", "component": "Test.Gadget", "fields": {"sped": 1}}])",
+       "R/Arm (Test.Gadget): unknown field \"sped\""},
+      {"wrong field type", R"("overrides": [{"object": "Arm", "component": "Test.Gadget", "fields": {"speed": "fast"}}])",
+       "R/Arm: Test.Gadget.speed: expected a number"},
+      {"path that resolves nowhere", R"("overrides": [{"object": "", "component": "Test.Gadget", "fields": {"target": "Nowhere"}}])",
+       "R: Test.Gadget.target: no object at path \"Nowhere\""},
+      {"fields without component", R"("overrides": [{"object": "Arm", "fields": {"speed": 1}}])",
+       "R/Arm: \"component\" and \"fields\" go together"},
+      {"unknown object key", R"("overrides": [{"object": "Arm", "colour": 1}])", "R/Arm: unknown field \"colour\""},
+      {"a prefab inside an override", R"("overrides": [{"object": "Arm", "prefab": "Items/Rig"}])",
+       "R/Arm: field \"prefab\": an override cannot place a prefab"},
+      {"remove an unknown object", R"("remove": ["Arm/Foot"])", "R/Arm/Foot: field \"remove\": no such object"},
+      {"remove the root", R"("remove": [""])", "R: field \"remove\": the prefab's root cannot be removed"},
+      {"remove what a prefab field names", R"("remove": ["Arm"])", "no object at path \"Arm"},
+      {"override an object removed first", R"("remove": ["Arm/Hand"], "overrides": [{"object": "Arm/Hand", "active": false}])",
+       "R/Arm/Hand: field \"object\": no such object"},
+  };
+  for (const Case& c : cases) {
+    folder.Write("scenes/Broken_1.json", std::string(R"({"objects": [{"prefab": "Items/Rig", "name": "R", )") +
+                                             c.instance + "}]}");
+    platform::log::Capture capture;
+    platform::log::SetConsoleEnabled(false);
+    auto scene = content::LoadSceneFile(folder.Root() + "/scenes/Broken_1.json");
+    platform::log::SetConsoleEnabled(true);
+    EXPECT_FALSE(scene) << c.name;
+    auto lines = capture.AtLeast(platform::log::Level::Warning);
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find("Broken_1.json"), std::string::npos) << c.name << ": got \"" << lines[0] << "\"";
+    EXPECT_NE(lines[0].find(c.expected), std::string::npos) << c.name << ": got \"" << lines[0] << "\"";
+  }
+  // Only a prefab instance has overrides.
+  platform::log::Capture capture;
+  platform::log::SetConsoleEnabled(false);
+  EXPECT_FALSE(content::ParseScene(R"({"objects": [{"name": "A", "overrides": []}]})", "plain.json"));
+  platform::log::SetConsoleEnabled(true);
+  ASSERT_EQ(capture.AtLeast(platform::log::Level::Warning).size(), 1u);
+  EXPECT_NE(capture.AtLeast(platform::log::Level::Warning)[0].find("only a prefab instance has overrides"),
+            std::string::npos);
+}

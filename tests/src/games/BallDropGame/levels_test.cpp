@@ -13,7 +13,7 @@ TEST_F(BallDropLevel, EveryLevelLoadsCleanlyAndIsFinished) {
     ASSERT_TRUE(Load(level)) << level;
     EXPECT_NE(engine::Camera::Main(), nullptr) << level;
     EXPECT_NE(engine::FindObjectOfType<engine::PhysicsRaycaster>(), nullptr) << level;
-    EXPECT_NE(engine::FindObjectOfType<engine::Light>(), nullptr) << level;
+    EXPECT_TRUE(game_->objLight && game_->objLight->GetComponent<engine::Light>()) << level << " names its light";
     EXPECT_TRUE(game_->objConfesti && game_->objConfesti->GetComponent<engine::ParticleBurst>()) << level;
     EXPECT_TRUE(game_->objWall && game_->objCamera && game_->_animTutorial && game_->ScoreEvent) << level;
     EXPECT_GT(game_->CompleteScore, 0) << level;

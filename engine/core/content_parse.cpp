@@ -1,27 +1,25 @@
-#include "engine/core/content.h"
+// Parsing and checking content files: JSON to blueprints, prefab instances
+// with their overrides applied, and every path a field names checked
+// against the finished tree.
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/content.h"
+#include "engine/core/content_internal.h"
 #include "engine/core/core.h"
 #include "platform/log/log.h"
 
 namespace engine {
 namespace {
 
+using content::detail::FieldScope;
+using content::detail::IsRelative;
+using content::detail::Split;
+
 constexpr int MAX_PREFAB_NESTING = 16;
-
-std::vector<std::string> Split(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(path);
-  while (std::getline(in, part, '/'))
-    if (!part.empty() && part != ".") parts.push_back(part);
-  return parts;
-}
-
-bool IsRelative(const std::string& path) { return path == "." || path.rfind("./", 0) == 0; }
 
 // ---- parsing -----------------------------------------------------------------
 
@@ -45,7 +43,10 @@ struct Parser {
 
   void Remap(ObjectBlueprint& node, int base) {
     if (node.scopeRoot >= 0) node.scopeRoot += base;
-    for (ComponentBlueprint& c : node.components) c.scope += base;
+    for (ComponentBlueprint& c : node.components) {
+      c.scope += base;
+      for (auto& [key, scope] : c.fieldScopes) scope += base;
+    }
     for (ObjectBlueprint& child : node.children) Remap(child, base);
   }
 
@@ -79,6 +80,98 @@ struct Parser {
     return true;
   }
 
+  // The object at a path inside a placed prefab ("" is its root); its parent
+  // through `parent` when asked.
+  static ObjectBlueprint* FindNode(ObjectBlueprint& root, const std::string& path, ObjectBlueprint** parent = nullptr) {
+    ObjectBlueprint* n = &root;
+    for (const std::string& part : Split(path)) {
+      ObjectBlueprint* next = nullptr;
+      if (part[0] == '#') {
+        size_t i = std::strtoul(part.c_str() + 1, nullptr, 10);
+        if (i < n->children.size()) next = &n->children[i];
+      } else {
+        for (ObjectBlueprint& c : n->children)
+          if (c.name == part) {
+            next = &c;
+            break;
+          }
+      }
+      if (!next) return nullptr;
+      if (parent) *parent = n;
+      n = next;
+    }
+    return n;
+  }
+
+  static std::string Inside(const std::string& where, const std::string& path) {
+    return Split(path).empty() ? where : where + "/" + path;
+  }
+
+  bool ParseRemovals(const Json& list, ObjectBlueprint& root, const std::string& where, const std::string& prefabPath) {
+    if (!list.is_array()) return Fail(where, "field \"remove\": expected a list of object paths");
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!list[i].is_string()) return Fail(where, "field \"remove\": item " + std::to_string(i) + ": expected an object path");
+      const std::string path = list[i].get<std::string>();
+      ObjectBlueprint* parent = nullptr;
+      ObjectBlueprint* node = FindNode(root, path, &parent);
+      if (!node) return Fail(Inside(where, path), "field \"remove\": no such object in prefab \"" + prefabPath + "\"");
+      if (!parent) return Fail(where, "field \"remove\": the prefab's root cannot be removed");
+      parent->children.erase(parent->children.begin() + (node - parent->children.data()));
+    }
+    return true;
+  }
+
+  bool ParseOverrides(const Json& list, ObjectBlueprint& root, const std::string& where, const std::string& prefabPath,
+                      int scope) {
+    if (!list.is_array()) return Fail(where, "field \"overrides\": expected a list");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Json& entry = list[i];
+      const std::string at = where + ": override " + std::to_string(i);
+      if (!entry.is_object() || !entry.contains("object") || !entry["object"].is_string())
+        return Fail(at, "expected {\"object\": path inside the prefab, ...}");
+      const std::string path = entry["object"].get<std::string>();
+      ObjectBlueprint* node = FindNode(root, path);
+      const std::string target = Inside(where, path);
+      if (!node) return Fail(target, "field \"object\": no such object in prefab \"" + prefabPath + "\"");
+      if (entry.contains("prefab")) return Fail(target, "field \"prefab\": an override cannot place a prefab");
+      if (entry.contains("fields") != entry.contains("component"))
+        return Fail(target, "\"component\" and \"fields\" go together");
+      if (entry.contains("component") && !OverrideFields(entry, *node, target, scope)) return false;
+      // The rest reads as the object's own keys, on top of what the prefab has.
+      Json rest = entry;
+      rest.erase("object");
+      rest.erase("component");
+      rest.erase("fields");
+      if (!ParseObject(rest, *node, target, scope)) return false;
+    }
+    return true;
+  }
+
+  bool OverrideFields(const Json& entry, ObjectBlueprint& node, const std::string& target, int scope) {
+    if (!entry["component"].is_string()) return Fail(target, "field \"component\": expected a component type");
+    const std::string typeName = entry["component"].get<std::string>();
+    ComponentBlueprint* comp = nullptr;
+    for (ComponentBlueprint& c : node.components)
+      if (c.type->name == typeName) {
+        comp = &c;
+        break;
+      }
+    if (!comp) return Fail(target, "field \"component\": the object has no " + typeName);
+    const Json& fields = entry["fields"];
+    if (!fields.is_object()) return Fail(target + " (" + typeName + ")", "field \"fields\": expected {name: value}");
+    for (const auto& [key, value] : fields.items()) {
+      if (key == "enabled") {
+        if (!value.is_boolean()) return Fail(target + " (" + typeName + ")", "field \"enabled\": expected true or false");
+        comp->enabled = value.get<bool>();
+        continue;
+      }
+      if (!comp->type->FindField(key)) return Fail(target + " (" + typeName + ")", "unknown field \"" + key + "\"");
+      comp->fields[key] = value;
+      comp->fieldScopes[key] = scope;
+    }
+    return true;
+  }
+
   bool ParseObject(const Json& j, ObjectBlueprint& out, const std::string& path, int scope) {
     if (!j.is_object()) return Fail(path.empty() ? "(root)" : path, "expected an object");
     std::string where = path;
@@ -96,9 +189,14 @@ struct Parser {
       int base = nextScope;
       nextScope += prefab->scopeCount;
       Remap(out, base);
+      if (j.contains("remove") && !ParseRemovals(j["remove"], out, where, prefabPath)) return false;
+      if (j.contains("overrides") && !ParseOverrides(j["overrides"], out, where, prefabPath, scope)) return false;
+    } else if (j.contains("overrides") || j.contains("remove")) {
+      return Fail(where, std::string("field \"") + (j.contains("overrides") ? "overrides" : "remove") +
+                             "\": only a prefab instance has overrides");
     }
     static const char* KNOWN[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children", "prefab"};
+                                  "components", "children", "prefab", "overrides", "remove"};
     for (const auto& [key, value] : j.items()) {
       bool known = false;
       for (const char* k : KNOWN) known |= key == k;
@@ -199,11 +297,12 @@ struct BlueprintIndex {
       ctx.file = file;
       ctx.objectPath = path;
       ctx.validating = true;
-      ctx.resolve = [this, &c, &node](const std::string& p, bool& ok) -> Object* {
-        ok = Resolve(c.scope, &node, p);
-        return nullptr;
-      };
       for (const auto& [key, value] : c.fields.items()) {
+        const int scope = FieldScope(c, key);
+        ctx.resolve = [this, scope, &node](const std::string& p, bool& ok) -> Object* {
+          ok = Resolve(scope, &node, p);
+          return nullptr;
+        };
         const FieldInfo* f = c.type->FindField(key);
         std::string err = f->validate(value, ctx);
         if (!err.empty()) return path + ": " + c.type->name + "." + key + ": " + err;
@@ -216,6 +315,15 @@ struct BlueprintIndex {
     return {};
   }
 };
+
+void Rescope(ObjectBlueprint& node, int from, int to) {
+  for (ComponentBlueprint& c : node.components) {
+    if (c.scope == from) c.scope = to;
+    for (auto& [key, scope] : c.fieldScopes)
+      if (scope == from) scope = to;
+  }
+  for (ObjectBlueprint& child : node.children) Rescope(child, from, to);
+}
 
 std::optional<Json> ParseJson(const std::string& text, const std::string& file) {
   try {
@@ -234,117 +342,6 @@ std::optional<std::string> ReadText(const std::string& file) {
   return s.str();
 }
 
-// ---- building live objects -----------------------------------------------------
-
-struct Builder {
-  Scene* scene = nullptr;
-  bool sceneMode = false;
-  std::vector<GameObject*> sceneRoots;
-  std::unordered_map<int, GameObject*> scopeRoots;
-  const std::unordered_map<uint64_t, Object*>* externals = nullptr;
-  std::string file;
-  struct PendingFields {
-    Component* component;
-    const ComponentBlueprint* bp;
-    GameObject* owner;
-  };
-  std::vector<PendingFields> pending;
-
-  GameObject* Create(const ObjectBlueprint& bp, Transform* parent, std::vector<std::unique_ptr<GameObject>>* roots);
-
-  Object* Resolve(int scope, GameObject* owner, const std::string& path, bool& ok) {
-    ok = false;
-    if (path.rfind("$id:", 0) == 0) {
-      if (!externals) return nullptr;
-      auto it = externals->find(std::strtoull(path.c_str() + 4, nullptr, 10));
-      if (it == externals->end()) return nullptr;
-      ok = true;
-      return it->second;
-    }
-    std::vector<std::string> parts = Split(path);
-    Transform* t = nullptr;
-    size_t first = 0;
-    if (IsRelative(path)) {
-      t = owner->GetTransform();
-    } else if (scope == 0 && sceneMode) {
-      if (parts.empty()) return nullptr;
-      for (size_t i = 0; i < sceneRoots.size(); ++i)
-        if (sceneRoots[i]->GetName() == parts[0] || parts[0] == "#" + std::to_string(i)) {
-          t = sceneRoots[i]->GetTransform();
-          break;
-        }
-      first = 1;
-    } else {
-      auto it = scopeRoots.find(scope);
-      t = it == scopeRoots.end() ? nullptr : it->second->GetTransform();
-    }
-    for (size_t i = first; t && i < parts.size(); ++i) t = t->Find(parts[i]);
-    if (!t) return nullptr;
-    ok = true;
-    return t->GetGameObject();
-  }
-
-  void ApplyFields() {
-    for (PendingFields& p : pending) {
-      ReadContext ctx;
-      ctx.file = file;
-      ctx.objectPath = p.owner->GetName();
-      int scope = p.bp->scope;
-      GameObject* owner = p.owner;
-      ctx.resolve = [this, scope, owner](const std::string& path, bool& ok) { return Resolve(scope, owner, path, ok); };
-      for (const auto& [key, value] : p.bp->fields.items()) {
-        const FieldInfo* f = p.bp->type->FindField(key);
-        std::string err = f ? f->read(p.component, value, ctx) : "unknown field";
-        if (!err.empty())
-          platform::log::Warning("Content: " + file + ": " + ctx.objectPath + ": " + p.bp->type->name + "." + key +
-                                 ": " + err);
-      }
-    }
-  }
-};
-
-}  // namespace
-
-// The loader makes objects without waking them: every field is set before Awake.
-struct ContentAccess {
-  static GameObject* BuildObject(const ObjectBlueprint& bp, Transform* parent, Scene* scene,
-                                 std::vector<std::unique_ptr<GameObject>>* roots) {
-    std::unique_ptr<GameObject> o(new GameObject(bp.name));
-    GameObject* raw = o.get();
-    raw->tag_ = bp.tag;
-    raw->layer_ = bp.layer;
-    raw->activeSelf_ = bp.active;
-    raw->scene_ = scene;
-    Transform* t = raw->transform_;
-    t->parent_ = parent;
-    t->localPosition_ = bp.position;
-    t->localRotation_ = bp.rotation;
-    t->localScale_ = bp.scale;
-    t->MarkDirty();
-    (parent ? parent->children_ : *roots).push_back(std::move(o));
-    return raw;
-  }
-  static std::vector<std::unique_ptr<GameObject>>& Roots(Scene& scene) { return scene.roots_; }
-  static void SetLoaded(Scene& scene, bool loaded) { scene.loaded_ = loaded; }
-  static bool IsLoaded(Scene& scene) { return scene.loaded_; }
-  static void Refresh(GameObject* o) { o->RefreshActive(); }
-};
-
-namespace {
-GameObject* Builder::Create(const ObjectBlueprint& bp, Transform* parent,
-                            std::vector<std::unique_ptr<GameObject>>* roots) {
-  GameObject* o = ContentAccess::BuildObject(bp, parent, scene, roots);
-  if (bp.scopeRoot >= 0) scopeRoots[bp.scopeRoot] = o;
-  for (const ComponentBlueprint& c : bp.components) {
-    std::unique_ptr<Object> made = c.type->create();
-    auto* comp = static_cast<Component*>(made.release());
-    o->AttachComponent(std::unique_ptr<Component>(comp), c.type->hooks);
-    if (!c.enabled) comp->SetEnabled(false);  // the object is not awake yet: only the flag changes
-    pending.push_back({comp, &c, o});
-  }
-  for (const ObjectBlueprint& child : bp.children) Create(child, o->GetTransform(), nullptr);
-  return o;
-}
 }  // namespace
 
 namespace content {
@@ -360,6 +357,9 @@ std::unique_ptr<Prefab> ParsePrefab(const std::string& text, const std::string& 
     platform::log::Warning("Content: " + file + ": " + parser.error);
     return nullptr;
   }
+  // A prefab whose root is itself a prefab instance: the file's own paths
+  // start at the same root as the inner prefab's: one scope for both.
+  if (prefab->root.scopeRoot > 0) Rescope(prefab->root, prefab->root.scopeRoot, 0);
   prefab->root.scopeRoot = 0;
   prefab->scopeCount = parser.nextScope;
   BlueprintIndex index;
@@ -425,128 +425,5 @@ std::shared_ptr<SceneBlueprint> LoadSceneFile(const std::string& file) {
   return ParseScene(*text, file);
 }
 
-namespace {
-GameObject* BuildPrefab(const Prefab& prefab, Transform* parent, Scene* scene,
-                        const std::unordered_map<uint64_t, Object*>* externals, const Vector3* position,
-                        const Quaternion* rotation, const char* suffix) {
-  Builder b;
-  b.scene = parent ? parent->GetGameObject()->GetScene() : scene;
-  b.file = prefab.file;
-  b.externals = externals;
-  GameObject* root = b.Create(prefab.root, parent, parent ? nullptr : &ContentAccess::Roots(*b.scene));
-  root->SetName(prefab.root.name + suffix);
-  if (position) root->GetTransform()->SetPosition(*position);
-  if (rotation) root->GetTransform()->SetRotation(*rotation);
-  b.ApplyFields();
-  ContentAccess::Refresh(root);
-  return root;
-}
-}  // namespace
-
-GameObject* Build(const Prefab& prefab, Transform* parent, Scene* scene) {
-  return BuildPrefab(prefab, parent, scene ? scene : &World::Current().ActiveScene(), nullptr, nullptr, nullptr, "");
-}
-
-void BuildScene(const SceneBlueprint& blueprint, Scene& scene) {
-  Builder b;
-  b.scene = &scene;
-  b.sceneMode = true;
-  b.file = blueprint.file;
-  for (const ObjectBlueprint& r : blueprint.roots)
-    b.sceneRoots.push_back(b.Create(r, nullptr, &ContentAccess::Roots(scene)));
-  b.ApplyFields();
-  ContentAccess::SetLoaded(scene, true);
-  for (GameObject* r : b.sceneRoots) ContentAccess::Refresh(r);
-}
-
-namespace {
-void DescribeNode(const GameObject& o, ObjectBlueprint& out, WriteContext& wctx) {
-  const Transform* t = o.GetTransform();
-  out.name = o.GetName();
-  out.tag = o.GetTag();
-  out.layer = o.GetLayer();
-  out.active = o.IsActiveSelf();
-  out.position = t->GetLocalPosition();
-  out.rotation = t->GetLocalRotation();
-  out.scale = t->GetLocalScale();
-  for (const auto& c : o.GetComponentList()) {
-    if (dynamic_cast<const Transform*>(c.get()) || c->IsDestroyed()) continue;
-    const TypeInfo* type = c->GetTypeInfo();
-    if (!type || !type->create) {
-      platform::log::Warning("Content: cannot copy unregistered component " + c->GetTypeName() + " of \"" +
-                             o.GetName() + "\"");
-      continue;
-    }
-    ComponentBlueprint bp;
-    bp.type = type;
-    bp.enabled = c->IsEnabled();
-    bp.fields = Json::object();
-    for (const FieldInfo& f : type->fields) bp.fields[f.name] = f.write(c.get(), wctx);
-    out.components.push_back(std::move(bp));
-  }
-  for (int i = 0; i < t->GetChildCount(); ++i) {
-    ObjectBlueprint child;
-    DescribeNode(*t->GetChild(i)->GetGameObject(), child, wctx);
-    out.children.push_back(std::move(child));
-  }
-}
-
-std::unique_ptr<Prefab> DescribeWithExternals(const GameObject& root, std::unordered_map<uint64_t, Object*>& externals) {
-  WriteContext wctx;
-  wctx.reference = [&root, &externals](const Object* target) -> Json {
-    const GameObject* go = dynamic_cast<const GameObject*>(target);
-    if (auto* c = dynamic_cast<const Component*>(target)) go = c->GetGameObject();
-    if (go && go->GetTransform()->IsChildOf(root.GetTransform())) {
-      std::string path;
-      for (const Transform* t = go->GetTransform(); t != root.GetTransform(); t = t->GetParent())
-        path = "#" + std::to_string(t->GetSiblingIndex()) + (path.empty() ? "" : "/" + path);
-      return path;
-    }
-    externals[target->GetInstanceID()] = const_cast<Object*>(target);
-    return Json{{"$id", target->GetInstanceID()}};
-  };
-  auto prefab = std::make_unique<Prefab>();
-  prefab->file = "(copy of \"" + root.GetName() + "\")";
-  DescribeNode(root, prefab->root, wctx);
-  prefab->root.scopeRoot = 0;
-  return prefab;
-}
-}  // namespace
-
-std::unique_ptr<Prefab> Describe(const GameObject& root) {
-  std::unordered_map<uint64_t, Object*> externals;
-  return DescribeWithExternals(root, externals);
-}
-
 }  // namespace content
-
-GameObject* Instantiate(const Prefab* prefab, Transform* parent) {
-  if (!prefab) return nullptr;
-  return content::BuildPrefab(*prefab, parent, &World::Current().ActiveScene(), nullptr, nullptr, nullptr, "(Clone)");
-}
-
-GameObject* Instantiate(const Prefab* prefab, Vector3 position, Quaternion rotation, Transform* parent) {
-  if (!prefab) return nullptr;
-  return content::BuildPrefab(*prefab, parent, &World::Current().ActiveScene(), nullptr, &position, &rotation,
-                              "(Clone)");
-}
-
-GameObject* Instantiate(const GameObject* original, Transform* parent) {
-  if (!original || original->IsDestroyed()) return nullptr;
-  std::unordered_map<uint64_t, Object*> externals;
-  auto prefab = content::DescribeWithExternals(*original, externals);
-  return content::BuildPrefab(*prefab, parent, &World::Current().ActiveScene(), &externals, nullptr, nullptr,
-                              "(Clone)");
-}
-
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
-  if (!original || original->IsDestroyed()) return nullptr;
-  std::unordered_map<uint64_t, Object*> externals;
-  auto prefab = content::DescribeWithExternals(*original, externals);
-  return content::BuildPrefab(*prefab, parent, &World::Current().ActiveScene(), &externals, &position, &rotation,
-                              "(Clone)");
-}
-
-Prefab* Resources::LoadPrefab(const std::string& path) { return World::Current().Assets().Load<Prefab>(path); }
-
 }  // namespace engine
