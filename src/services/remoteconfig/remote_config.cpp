@@ -10,18 +10,6 @@ namespace Plimsa::SDK {
 
 namespace {
 
-// Clears a shared flag when the routine holding it ends or is stopped.
-class ClearOnExit {
- public:
-  explicit ClearOnExit(std::shared_ptr<bool> flag) : flag_(std::move(flag)) {}
-  ~ClearOnExit() { *flag_ = false; }
-  ClearOnExit(const ClearOnExit&) = delete;
-  ClearOnExit& operator=(const ClearOnExit&) = delete;
-
- private:
-  std::shared_ptr<bool> flag_;
-};
-
 bool NamesAnAddress(const std::string& message) { return message.find("http") != std::string::npos; }
 
 // The address as one query value: everything but the unreserved characters
