@@ -100,4 +100,6 @@ std::string ApplyGameOptionsWithContent(const Options& o) {
   return "";
 }
 
+const std::string& GameStartFailure() { return Boot::StartFailure(); }
+
 }  // namespace app

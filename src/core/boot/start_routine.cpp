@@ -37,7 +37,26 @@ engine::Camera* StartUpCamera() {
   return engine::Camera::Main();
 }
 
+bool HasLevelList() {
+  GameApplication* app = GameApplication::Instance();
+  return app && app->levelList.has_value();
+}
+
+std::string& StartFailureText() {
+  static std::string text;
+  return text;
+}
+
 }  // namespace
+
+const std::string& Boot::StartFailure() { return StartFailureText(); }
+void Boot::ClearStartFailure() { StartFailureText().clear(); }
+
+void Boot::FailStart(const std::string& why) {
+  Logger::Error(why, TAG);
+  StartFailureText() = why;
+  engine::Application::Quit();
+}
 
 engine::Routine Boot::BootRoutine() {
   isBootLoaded = false;
@@ -70,6 +89,10 @@ engine::Routine Boot::BootRoutine() {
   co_await ui->WaitForReady();
   if (!ui) co_return;
 
+  // Every request from here to the configuration shares one bound; it is
+  // lifted when this block ends or the routine is stopped.
+  {
+  Plimsa::SDK::ScopedNetworkDeadline networkBudget(NETWORK_SECONDS);
   DeviceInfo& device = DeviceInfo::Instance();
   device.Init([isDeviceLoaded] { *isDeviceLoaded = true; });
   isInternetConnected_ = PlimsaSDK::IsInternetConnected();
@@ -95,7 +118,14 @@ engine::Routine Boot::BootRoutine() {
   } else {
     co_await RemoteConfig::Instance().LoadOfflineConfig(onConfig, forceLoadDefault);
   }
+  }
 
+  // Every fallback has run by now; only a configuration request still under
+  // way may yet bring a list.
+  if (!HasLevelList() && !RemoteConfig::Instance().IsRequestingConfig()) {
+    FailStart("no usable configuration, not even the packaged default: the game cannot start");
+    co_return;
+  }
   if (GameApplication* app = GameApplication::Instance()) co_await app->WaitForData();
 
   double remain = MIN_SPLASH_SECONDS - (Now() - startLoadingTime);
