@@ -36,6 +36,11 @@ bool IsSceneOfTheBuild(const std::string& name) {
   return false;
 }
 
+void LogSkippedLevel(const std::string& name) {
+  std::string cause = IsSceneOfTheBuild(name) ? "its scene file could not be loaded" : "the build has no scene of that name";
+  platform::log::Error("GameView: level \"" + name + "\" is skipped for this run: " + cause);
+}
+
 // A level that did not load will not load on a retry either: it leaves the
 // list for the rest of the run (the saved progress is untouched), so the
 // same position now offers the next level. False when no level is left.
@@ -104,7 +109,7 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
   const bool isRefresh = levelName == loadingLevelName;
   engine::Scene* newScene = nullptr;
   if (operation->Failed()) {
-    co_await SkipFailedLevel(withResult ? resultView : engine::Ref<ResultView>());
+    co_await SkipFailedLevel(resultView);
     co_return;
   } else if (engine::SceneManager::SceneCount() > 0) {
     newScene = engine::SceneManager::GetSceneAt(engine::SceneManager::SceneCount() - 1);
@@ -158,8 +163,7 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
 
 engine::Routine GameView::SkipFailedLevel(engine::Ref<ResultView> resultView) {
   const std::string failed = loadingLevelName;
-  const char* cause = IsSceneOfTheBuild(failed) ? "its scene file could not be loaded" : "the build has no scene of that name";
-  platform::log::Error("GameView: level \"" + failed + "\" is skipped for this run: " + cause);
+  LogSkippedLevel(failed);
   engine::Physics::SetSimulation(true);
   loadingLevelName.clear();
   delayLevelLoadOperation.reset();
