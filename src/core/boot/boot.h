@@ -245,6 +245,8 @@ class Boot : public Plimsa::Utilities::SingletonPersistent<Boot> {
 
  private:
   engine::Routine BootRoutine();
+  // The steps of the routine; *finished is set on every way out but an exception.
+  engine::Routine BootSteps(std::shared_ptr<bool> finished);
   // Logs why, remembers it in StartFailure and asks the application to quit.
   void FailStart(const std::string& why);
   void SetupInstallTime();

@@ -59,6 +59,15 @@ void Boot::FailStart(const std::string& why) {
 }
 
 engine::Routine Boot::BootRoutine() {
+  // An exception inside a step stops the steps' routine (the engine logs it);
+  // the start-up then cannot go on, so it fails instead of leaving the
+  // splash up for good.
+  auto finished = std::make_shared<bool>(false);
+  co_await BootSteps(finished);
+  if (!*finished && Instance() == this) FailStart("the start-up stopped on an error before the first level");
+}
+
+engine::Routine Boot::BootSteps(std::shared_ptr<bool> finished) {
   isBootLoaded = false;
   const Plimsa::GameInfo& info = *gameInfo;
   const BootHooks& hooks = Hooks();
@@ -72,7 +81,7 @@ engine::Routine Boot::BootRoutine() {
   if (!GameApplication::Instance()) {
     // Without the level progression no level list can ever arrive.
     Logger::Error("no GameApplication in the start-up scene: no save file and no level list", TAG);
-    co_return;
+    { *finished = true; co_return; }
   }
   GameApplication::Instance()->LoadData();
 
@@ -81,13 +90,13 @@ engine::Routine Boot::BootRoutine() {
   engine::Ref<UIManager> ui = UIManager::Instance();
   if (!ui) {
     Logger::Error("no UIManager in the start-up scene: the game cannot show its screens", TAG);
-    co_return;
+    { *finished = true; co_return; }
   }
   // Shared with the callbacks, which may outlive this routine when Boot goes away.
   auto isDeviceLoaded = std::make_shared<bool>(false);
   ui->PushView(SPLASH_VIEW, UILayer::OVERLAY, nullptr);
   co_await ui->WaitForReady();
-  if (!ui) co_return;
+  if (!ui) { *finished = true; co_return; }
 
   // Every request from here to the configuration shares one bound; it is
   // lifted when this block ends or the routine is stopped.
@@ -124,7 +133,7 @@ engine::Routine Boot::BootRoutine() {
   // way may yet bring a list.
   if (!HasLevelList() && !RemoteConfig::Instance().IsRequestingConfig()) {
     FailStart("no usable configuration, not even the packaged default: the game cannot start");
-    co_return;
+    { *finished = true; co_return; }
   }
   if (GameApplication* app = GameApplication::Instance()) co_await app->WaitForData();
 
@@ -137,7 +146,7 @@ engine::Routine Boot::BootRoutine() {
     TriggerATTPopup([](AuthorizationTrackingStatus) {});
     co_await engine::NextFrame{};
   }
-  if (!ui) co_return;
+  if (!ui) { *finished = true; co_return; }
 
   auto gameView = std::make_shared<engine::Ref<GameView>>();
   ui->PushView(GAME_VIEW, UILayer::FOREGROUND, [gameView](UIView* view) {
@@ -147,7 +156,7 @@ engine::Routine Boot::BootRoutine() {
     }
   });
   co_await ui->WaitForReady();
-  if (!ui) co_return;
+  if (!ui) { *finished = true; co_return; }
 
   if (engine::Camera* camera = StartUpCamera()) camera->clearFlags = engine::CameraClearFlags::Depth;
   ui->PopView(UILayer::OVERLAY, nullptr);
@@ -173,4 +182,5 @@ engine::Routine Boot::BootRoutine() {
   }
   if (GameApplication* app = GameApplication::Instance()) app->SetupAdNetworks();
   if (hooks.showBanner) hooks.showBanner();
+  *finished = true;
 }

@@ -71,12 +71,15 @@ class WholeGame : public ::testing::Test {
   }
 
   // Starts the game as the app does: a new world on the start-up scene.
-  void Launch() {
+  // beforeScene runs in the new process before the start-up scene wakes.
+  void Launch(const std::function<void()>& beforeScene = {}) {
     world.reset();
     FreshProcess();
     world = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = 3});
     engine::AssetDatabase::SetRoot(content.Root());
     engine::LayerMask::Load();
+    Boot::ClearStartFailure();
+    if (beforeScene) beforeScene();
     ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
   }
 
@@ -308,6 +311,15 @@ TEST_F(WholeGame, RegainingFocusOnlineAfterTheHandOverChecksTheBackEnd) {
   EXPECT_EQ(versionChecks, 1);
   EXPECT_TRUE(Boot::Instance()->IsInternetConnected());
   EXPECT_TRUE(Plimsa::SDK::RemoteConfig::Instance().IsRequestingConfig());
+}
+
+TEST_F(WholeGame, AnErrorThrownInsideTheStartUpEndsTheRunInsteadOfLeavingTheSplashUp) {
+  Launch([] { Boot::Hooks().crossPromoLoadDefaultData = []() -> engine::Routine { throw std::runtime_error("no promotions"); }; });
+  ASSERT_TRUE(StepUntil([this] { return world->quitRequested; }));
+  EXPECT_FALSE(Boot::Instance()->IsBootLoaded());
+  EXPECT_EQ(Boot::StartFailure(), "the start-up stopped on an error before the first level");
+  EXPECT_TRUE(log.Contains("no promotions"));
+  Boot::ClearStartFailure();
 }
 
 // A back-end that takes every connection and never answers: the kernel
