@@ -152,12 +152,14 @@ std::optional<std::string> SetAside(const std::string& path, std::string_view wh
 
 int RemoveStaleTemporaryFiles(const std::string& dir, double maxAgeSeconds) {
   std::error_code ec;
-  std::filesystem::directory_iterator it(dir, ec);
+  std::filesystem::recursive_directory_iterator it(dir, ec);
   if (ec) return 0;
   int removed = 0;
   std::time_t now = std::time(nullptr);
-  for (std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+  for (std::filesystem::recursive_directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
+    // The game's own subfolders (stand-in SDK state, caches) and no deeper.
+    if (it.depth() >= 1) it.disable_recursion_pending();
     std::string name = it->path().filename().string();
     size_t mark = name.rfind(".tmp-");
     if (mark == std::string::npos || mark == 0) continue;

@@ -76,10 +76,11 @@ std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBy
 std::optional<std::string> SetAside(const std::string& path, std::string_view why);
 
 // Removes the temporary files that WriteFileAtomic leaves when the process
-// dies mid-write ("<name>.tmp-<pid>-<n>" directly in dir) whose writer is no
+// dies mid-write ("<name>.tmp-<pid>-<n>" in dir or one folder below) whose writer is no
 // longer running or that are older than maxAgeSeconds. Other files, and
 // temporary files of a live writer, are left alone. Returns how many were
-// removed; one log line per run that removed any. Costs one listing of dir.
+// removed; one log line per call that removed any. Costs one listing of dir
+// and of each folder in it.
 int RemoveStaleTemporaryFiles(const std::string& dir, double maxAgeSeconds = 3600);
 
 // Replaces the file with bytes so that a crash or power loss at any moment

@@ -192,7 +192,14 @@ TEST(Files, RemovesOnlyStaleTemporaryFilesOfInterruptedWrites) {
   std::filesystem::last_write_time(dir.Path("old.bin" + live),
                                    std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
 
-  EXPECT_EQ(fs::RemoveStaleTemporaryFiles(dir.Path()), 3);
+  // One folder down too (the stand-in SDKs keep their ids there), not deeper.
+  std::filesystem::create_directories(dir.Path("Attribution/deeper"));
+  WritePlain(dir.Path("Attribution/user_id" + dead), "x");
+  WritePlain(dir.Path("Attribution/deeper/x" + dead), "x");
+
+  EXPECT_EQ(fs::RemoveStaleTemporaryFiles(dir.Path()), 4);
+  EXPECT_FALSE(fs::Exists(dir.Path("Attribution/user_id" + dead)));
+  EXPECT_TRUE(fs::Exists(dir.Path("Attribution/deeper/x" + dead)));
   std::vector<std::string> left{"game.bin", "game.bin" + live, "game.bin.tmp-12", "notes.tmp-x-1",
                                 "other.tmp-" + std::to_string(gone) + "-"};
   std::sort(left.begin(), left.end());
