@@ -81,36 +81,31 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
-  ReadFault fault = ReadFault::None;
-  return ReadFile(path, maxBytes, fault);
-}
+namespace {
 
-std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes, ReadFault& fault) {
+// The read itself; fills fault and reason instead of logging.
+std::optional<std::string> ReadWhole(const std::string& path, std::uint64_t maxBytes, ReadFault& fault,
+                                     std::string& reason) {
   fault = ReadFault::Unreadable;
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.Valid()) {
     int error = errno;
-    if (error == ENOENT) {
-      fault = ReadFault::Missing;
-      log::Warning("Files: read " + path + ": " + Reason(error));
-    } else {
-      Fail("read", path, Reason(error));
-    }
+    if (error == ENOENT) fault = ReadFault::Missing;
+    reason = Reason(error);
     return std::nullopt;
   }
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
-    Fail("read", path, Reason(errno));
+    reason = Reason(errno);
     return std::nullopt;
   }
   if (S_ISDIR(info.st_mode)) {
-    Fail("read", path, "is a folder");
+    reason = "is a folder";
     return std::nullopt;
   }
   auto tooLarge = [&] {
     fault = ReadFault::TooLarge;
-    Fail("read", path, "larger than " + std::to_string(maxBytes) + " bytes, the most this file can hold");
+    reason = "larger than " + std::to_string(maxBytes) + " bytes, the most this file can hold";
     return std::nullopt;
   };
   if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge();
@@ -123,7 +118,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBy
     ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      Fail("read", path, Reason(errno));
+      reason = Reason(errno);
       return std::nullopt;
     }
     if (got == 0) break;
@@ -132,6 +127,23 @@ std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBy
   }
   fault = ReadFault::None;
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
+  ReadFault fault = ReadFault::None;
+  std::string reason;
+  std::optional<std::string> bytes = ReadWhole(path, maxBytes, fault, reason);
+  if (fault == ReadFault::Missing) log::Warning("Files: read " + path + ": " + reason);
+  else if (fault != ReadFault::None) Fail("read", path, reason);
+  return bytes;
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes, ReadFault& fault,
+                                    std::string& reason) {
+  reason.clear();
+  return ReadWhole(path, maxBytes, fault, reason);
 }
 
 std::optional<std::string> SetAside(const std::string& path, std::string_view why) {

@@ -64,8 +64,10 @@ std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBy
 // must not be overwritten).
 enum class ReadFault { None, Missing, Unreadable, TooLarge };
 
-// ReadFile that also says why it failed (fault is None on success).
-std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes, ReadFault& fault);
+// ReadFile that says why it failed instead of logging (fault is None and
+// reason empty on success), for a caller that logs one line of its own.
+std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes, ReadFault& fault,
+                                    std::string& reason);
 
 // Moves a stored file that did not read cleanly out of the way, so the next
 // save cannot replace what may still be recovered by hand: renames it to

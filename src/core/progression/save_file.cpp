@@ -71,14 +71,14 @@ void GameApplication::LoadData() {
   // The count field is 16 bits wide: no file of this format is larger.
   constexpr std::uint64_t MAX_SAVE_BYTES = 4 + 16 * 65535ull;
   platform::fs::ReadFault readFault = platform::fs::ReadFault::None;
-  std::optional<std::string> bytes = platform::fs::ReadFile(path, MAX_SAVE_BYTES, readFault);
+  std::string reason;
+  std::optional<std::string> bytes = platform::fs::ReadFile(path, MAX_SAVE_BYTES, readFault, reason);
   if (!bytes && readFault == platform::fs::ReadFault::Missing) return;
   std::string fault;
   const char* why = "damaged";
   if (!bytes) {
-    fault = std::string(SAVED_FILE_NAME) +
-            (readFault == platform::fs::ReadFault::TooLarge ? ": larger than the format can hold" : ": could not be read");
-    why = readFault == platform::fs::ReadFault::TooLarge ? "damaged" : "unreadable";
+    fault = std::string(SAVED_FILE_NAME) + ": could not be read (" + reason + ")";
+    if (readFault != platform::fs::ReadFault::TooLarge) why = "unreadable";
   } else {
     fault = DecodeSaveData(*bytes, savedLevelHashes);
   }

@@ -147,8 +147,13 @@ TEST(Files, ReadsAreBoundedAndTellWhyTheyFailed) {
   for (const Case& c : cases) {
     log::Capture capture;
     fs::ReadFault fault = fs::ReadFault::None;
-    EXPECT_EQ(fs::ReadFile(dir.Path(c.name), c.limit, fault), c.bytes) << c.name;
+    std::string reason;
+    EXPECT_EQ(fs::ReadFile(dir.Path(c.name), c.limit, fault, reason), c.bytes) << c.name;
     EXPECT_EQ(fault, c.fault) << c.name << " " << c.limit;
+    EXPECT_EQ(reason.empty(), c.fault == fs::ReadFault::None) << reason;
+    EXPECT_TRUE(capture.Lines().empty()) << "the caller logs";
+    // The plain read logs the same fault in one line.
+    EXPECT_EQ(fs::ReadFile(dir.Path(c.name), c.limit), c.bytes) << c.name;
     if (c.fault == fs::ReadFault::TooLarge) {
       ASSERT_EQ(capture.Lines().size(), 1u);
       EXPECT_NE(capture.Lines()[0].text.find("larger than"), std::string::npos) << capture.Lines()[0].text;

@@ -198,8 +198,8 @@ TEST_F(ProgressionTest, SetsAsideAFileThatDidNotReadCleanlyAndNeverOverwritesIt)
     c.make(SaveFile());
     app->LoadData();
     EXPECT_EQ(app->savedLevelHashes.size(), c.entries) << c.name;
-    std::vector<std::string> errors = log.AtLeast(Level::Error);
-    ASSERT_FALSE(errors.empty()) << c.name;
+    std::vector<std::string> errors = log.AtLeast(Level::Warning);
+    ASSERT_EQ(errors.size(), 1u) << c.name << ": one line says what happened";
     EXPECT_NE(errors.back().find("game.bin"), std::string::npos) << errors.back();
     EXPECT_NE(errors.back().find(c.aside), std::string::npos) << errors.back();
 
