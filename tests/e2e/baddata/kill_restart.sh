@@ -18,15 +18,16 @@ log=$data/../$(basename "$data").log
 won() {
   if [ -f "$data/game.bin" ]; then od -An -tu2 -j2 -N2 "$data/game.bin" | tr -d ' '; else echo 0; fi
 }
-# A pseudo-random delay in milliseconds from 150 to 549, reproducible from the
-# seed: long enough for the run to be past its start-up clean-up.
+# A pseudo-random delay in milliseconds from 50 to 449, reproducible from the
+# seed: some kills land in the start-up, most in play.
 state=$seed
 delay_ms() {
   state=$(( (state * 1103515245 + 12345) % 2147483648 ))
-  echo $(( 150 + state / 65536 % 400 ))
+  echo $(( 50 + state / 65536 % 400 ))
 }
 
 best=0
+checked=0
 i=0
 while [ $i -lt "$kills" ]; do
   "$game" --headless --offline --autoplay --seed $((seed + i)) --fixed-dt 0.02 --seconds 100000 \
@@ -34,16 +35,21 @@ while [ $i -lt "$kills" ]; do
   pid=$!
   ms=$(delay_ms)
   sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
-  # Temporary files of earlier runs: whoever wrote them has been killed.
-  for stale in "$data"/*.tmp-*; do
-    [ -e "$stale" ] || continue
-    case "$stale" in
-      *.tmp-$pid-*) ;;
-      *) echo "FAIL: kill $i: $stale outlived a restart"; kill -9 $pid; exit 1 ;;
-    esac
-  done
   kill -9 $pid 2>/dev/null
   wait $pid 2>/dev/null
+  # Temporary files of earlier runs (whoever wrote them had been killed) must
+  # be gone once this run got past its start (its device line comes after the
+  # clean-up); a run killed sooner leaves them for the next one.
+  if grep -q 'Init Device Done' "$log"; then
+    checked=$((checked + 1))
+    for stale in "$data"/*.tmp-* "$data"/*/*.tmp-*; do
+      [ -e "$stale" ] || continue
+      case "$stale" in
+        *.tmp-$pid-*) ;;
+        *) echo "FAIL: kill $i: $stale outlived a restart"; exit 1 ;;
+      esac
+    done
+  fi
   now=$(won)
   if [ "$now" -lt "$best" ]; then
     echo "FAIL: kill $i after ${ms} ms: game.bin counts $now won levels, $best before"
@@ -61,4 +67,8 @@ while [ $i -lt "$kills" ]; do
   done
   i=$((i + 1))
 done
-echo "$kills kills: game.bin counts $best won levels, never fewer than before"
+if [ $checked -eq 0 ]; then
+  echo "FAIL: no run got past its start-up before its kill; nothing was checked for stale files"
+  exit 1
+fi
+echo "$kills kills ($checked past the start-up): game.bin counts $best won levels, never fewer than before"
