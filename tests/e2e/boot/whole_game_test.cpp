@@ -2,7 +2,14 @@
 // fixed frame time: cold start without network, a win, a loss, the end of
 // the list, and progress kept across launches.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <functional>
 #include <memory>
@@ -64,12 +71,15 @@ class WholeGame : public ::testing::Test {
   }
 
   // Starts the game as the app does: a new world on the start-up scene.
-  void Launch() {
+  // beforeScene runs in the new process before the start-up scene wakes.
+  void Launch(const std::function<void()>& beforeScene = {}) {
     world.reset();
     FreshProcess();
     world = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = 3});
     engine::AssetDatabase::SetRoot(content.Root());
     engine::LayerMask::Load();
+    Boot::ClearStartFailure();
+    if (beforeScene) beforeScene();
     ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
   }
 
@@ -301,6 +311,63 @@ TEST_F(WholeGame, RegainingFocusOnlineAfterTheHandOverChecksTheBackEnd) {
   EXPECT_EQ(versionChecks, 1);
   EXPECT_TRUE(Boot::Instance()->IsInternetConnected());
   EXPECT_TRUE(Plimsa::SDK::RemoteConfig::Instance().IsRequestingConfig());
+}
+
+TEST_F(WholeGame, AnErrorThrownInsideTheStartUpEndsTheRunInsteadOfLeavingTheSplashUp) {
+  Launch([] { Boot::Hooks().crossPromoLoadDefaultData = []() -> engine::Routine { throw std::runtime_error("no promotions"); }; });
+  ASSERT_TRUE(StepUntil([this] { return world->quitRequested; }));
+  EXPECT_FALSE(Boot::Instance()->IsBootLoaded());
+  EXPECT_EQ(Boot::StartFailure(), "the start-up stopped on an error before the first level");
+  EXPECT_TRUE(log.Contains("no promotions"));
+  Boot::ClearStartFailure();
+}
+
+// A back-end that takes every connection and never answers: the kernel
+// completes the handshake for the listening socket, nobody reads.
+class SilentBackEnd {
+ public:
+  SilentBackEnd() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      ADD_FAILURE() << "cannot listen on the loopback";
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentBackEnd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// The one test here that waits in real time: the bound on the start-up's
+// network waiting is a bound on the real clock.
+TEST_F(WholeGame, AHangingBackEndDelaysTheFirstLevelOnlyByTheStartUpsNetworkBound) {
+  SilentBackEnd backEnd;
+  ASSERT_EQ(Plimsa::GameInfo::OverrideServer(backEnd.Url()), "");
+  Launch();
+  platform::sdk::Device::SetNetworkReachable(true);
+  const auto start = std::chrono::steady_clock::now();
+  auto wall = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  auto started = [this] { return PlayingLevel("TapFixture_1") && Boot::Instance()->IsBootLoaded(); };
+  while (!started() && wall() < 30) {
+    world->Step(FRAME);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  Plimsa::GameInfo::ClearServerOverride();
+  EXPECT_TRUE(started());
+  // Each request alone would wait out five seconds, one after another.
+  EXPECT_LT(wall(), 10.0);
+  EXPECT_GE(Boot::Instance()->LoadingTime().value_or(0), Boot::MIN_SPLASH_SECONDS) << "the splash keeps its floor";
+  EXPECT_TRUE(log.Contains("the time for the network is over"));
+  EXPECT_FALSE(Plimsa::SDK::NetworkDeadline().has_value()) << "the bound ends with the start-up";
 }
 
 }  // namespace

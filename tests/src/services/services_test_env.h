@@ -77,6 +77,8 @@ class ServicesTest : public ::testing::Test {
   ServicesTest() : server(site.Path()) {
     platform::log::SetConsoleEnabled(false);
     FreshLaunch(data.Path());
+    // The packaged scenes: a configuration counts only when it names one of them.
+    engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
 
     content = {
         {"tokens", {{"plimsaToken", TEST_TOKEN}, {"plimsaToken_android", TEST_TOKEN_ANDROID}}},
@@ -154,7 +156,7 @@ class ServicesTest : public ::testing::Test {
   void PresetCache(const std::string& cfgId, const std::string& configUrl, const std::string& buildNumber) {
     Plimsa::GameConfig cached;
     cached.cfgId = cfgId;
-    cached.levelsData = std::vector<std::string>{"Cached_1"};
+    cached.levelsData = std::vector<std::string>{"Sandwich_2"};
     ASSERT_TRUE(Utils::SaveFile(cached, "save.bin"));
     OfflineData::SetString("ConfigURL", configUrl);
     OfflineData::SetString("BUILD_NUMBER", buildNumber);
