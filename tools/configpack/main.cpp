@@ -22,7 +22,28 @@ constexpr const char* USAGE =
     "present) and writes it in the game's binary object format (--out) or as\n"
     "readable JSON (--json-out). With --scenes, the level list is made from the\n"
     "level scenes of DIR (<MiniGame>_<N>.json), each game's levels in number\n"
-    "order and the games interleaved, replacing any list in CONFIG.json.\n";
+    "order and the games interleaved, replacing any list in CONFIG.json.\n"
+    "       doodlewick-configpack --print data.bin\n"
+    "Prints the levels of a packed configuration, one a line.\n";
+
+// The levels of a packed configuration on standard output (scripts count and
+// name the shipped levels with it).
+int Print(const std::string& packed) {
+  std::optional<std::string> bytes = platform::fs::ReadFile(packed);
+  if (!bytes) {
+    std::fprintf(stderr, "Configpack: cannot read %s\n", packed.c_str());
+    return 1;
+  }
+  try {
+    auto config = Utils::ConvertByteArrayToSerializeObject<Plimsa::GameConfig>(*bytes);
+    for (const std::string& level : config.levelsData.value_or(std::vector<std::string>{}))
+      std::printf("%s\n", level.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Configpack: %s: %s\n", packed.c_str(), e.what());
+    return 1;
+  }
+  return 0;
+}
 
 // The game reads unknown keys as nothing and a missing level list as "keep
 // waiting": a typo here would ship a game that never leaves its splash, so
@@ -50,6 +71,7 @@ int main(int argc, char** argv) {
       std::fputs(USAGE, stdout);
       return 0;
     }
+    if (arg == "--print" && i + 1 < argc) return Print(argv[i + 1]);
     if (arg == "--in" && i + 1 < argc) {
       in = argv[++i];
     } else if (arg == "--out" && i + 1 < argc) {
