@@ -20,12 +20,13 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
-void TempFolder::Write(const std::string& relative, const std::string& text) const {
+std::string TempFolder::Write(const std::string& relative, std::string_view bytes) const {
   const std::filesystem::path file = std::filesystem::path(path_) / relative;
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary);
-  out << text;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "cannot write " << file;
+  return file.string();
 }
 
 std::vector<std::string> TempFolder::Names() const {

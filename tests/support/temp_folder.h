@@ -19,8 +19,9 @@ class TempFolder {
 
   const std::string& Path() const { return path_; }
   std::string Path(const std::string& name) const { return path_ + "/" + name; }
-  // Writes text to <relative> below the folder, making the folders between.
-  void Write(const std::string& relative, const std::string& text) const;
+  // Writes bytes to <relative> below the folder, making the folders between;
+  // returns the file's full path.
+  std::string Write(const std::string& relative, std::string_view bytes) const;
   // The names directly inside, sorted.
   std::vector<std::string> Names() const;
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <filesystem>
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -28,7 +29,7 @@ const std::vector<std::string> LEVELS = {"TapFixture_1", "TapFixture_2", "TapFix
 
 class WholeGame : public ::testing::Test {
  protected:
-  WholeGame() : data("dw-boot-e2e-data-"), content(LEVELS) {
+  WholeGame() : data("dw-boot-e2e-data"), content(LEVELS) {
     platform::log::SetConsoleEnabled(false);
     platform::fs::SetPersistentDataPath(data.Path());
     platform::fs::SetAssetsPath(content.Root());
@@ -119,7 +120,7 @@ class WholeGame : public ::testing::Test {
     ASSERT_TRUE(StepUntil([] { return Result() && Result()->IsNextButtonShown(); }));
   }
 
-  boote2e::TempFolder data;
+  testsupport::TempFolder data;
   boote2e::FixtureContent content;
   std::unique_ptr<engine::World> world;
   platform::log::Capture log;

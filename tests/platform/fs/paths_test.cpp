@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <filesystem>
 
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
-#include "temp_folder.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
 
 namespace fs = platform::fs;
 namespace log = platform::log;

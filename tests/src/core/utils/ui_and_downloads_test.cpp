@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <filesystem>
 
 #include "engine/ui/ui.h"
 #include "platform/http/http.h"

@@ -2,6 +2,7 @@
 // each one with its solver is the shipped-level test's job (tests/e2e/levels).
 
 #include "tests/src/games/BallDropGame/level_fixture.h"
+#include <filesystem>
 
 namespace balldroptest {
 namespace {
