@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content_folder.h"
+#include "tests/support/support.h"
 #include "platform/log/log.h"
 #include "tap_game.h"
 
@@ -40,7 +40,7 @@ class TapLevel : public ::testing::Test {
   }
 
   World world;
-  frameworktest::ContentFolder folder;
+  testsupport::ContentFolder folder;
   Scene* scene = nullptr;
   TapGame::Game* game = nullptr;
 };
