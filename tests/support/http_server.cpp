@@ -119,6 +119,9 @@ TestServer::TestServer() : impl_(std::make_unique<Impl>()) {
     response.set_content(found->second.first, found->second.second);
   });
 
+  // One request per connection: a client's idle pooled connection would
+  // otherwise hold up the server's shutdown for its keep-alive time.
+  s.server.set_keep_alive_max_count(1);
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port <= 0) ADD_FAILURE() << "the test server cannot bind a port";
   s.thread = std::thread([&s] { s.server.listen_after_bind(); });

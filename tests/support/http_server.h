@@ -35,6 +35,7 @@ struct SeenRequest {
 //   /redirect-to-file  302 to the file target (SetFileTarget)
 //   any other GET path the body set with Serve, else 404
 // and records what each request carried, for tests to check what arrived.
+// Each connection serves one request, so stopping never waits on an idle one.
 class TestServer {
  public:
   TestServer();
