@@ -9,7 +9,8 @@ namespace testsupport {
 // persistent data folder, the key-value store, the engine's asset root, the
 // packaged assets folder, and the console switch. The scene list and parsed
 // scenes are remembered per asset root and file, so restoring the root
-// brings the earlier ones back. Make one first in a fixture, so it goes last.
+// brings the earlier ones back. Declare it after the temporary folders it
+// points at, so that it closes the store before they are removed.
 class StateGuard {
  public:
   StateGuard();

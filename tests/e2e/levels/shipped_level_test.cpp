@@ -87,8 +87,8 @@ class ShippedLevel : public ::testing::TestWithParam<std::string> {
     guard_.UseAssetRoot(platform::fs::AssetsPath());
   }
 
-  testsupport::StateGuard guard_;
   testsupport::TempFolder data_{"dw-shipped-level"};
+  testsupport::StateGuard guard_;
 };
 
 TEST_P(ShippedLevel, IsWonByItsSolverWithoutWarnings) {

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MakeTempFolder(const char* tag) {
-  std::string pattern = ::testing::TempDir() + tag + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-  return pattern;
-}
-
 // Every entry of `from` linked into the real folder `to`.
 void LinkEntries(const fs::path& from, const fs::path& to) {
   std::error_code ec;
@@ -28,13 +22,11 @@ void LinkEntries(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-ContentRoot::ContentRoot() : previousRoot_(engine::AssetDatabase::Root()) {
-  platform::log::SetConsoleEnabled(false);
+ContentRoot::ContentRoot() : root_(folder_.Path()) {
+  guard_.Quiet();
   const char* assets = std::getenv("DOODLEWICK_ASSETS");
   if (!assets || !fs::is_directory(assets)) return;
   packaged_ = assets;
-  root_ = MakeTempFolder("dw-screens-content");
-  data_ = MakeTempFolder("dw-screens-data");
   LinkEntries(packaged_, root_);
   // The fixture's own level list replaces the packaged scenes.
   std::error_code ec;
@@ -42,21 +34,12 @@ ContentRoot::ContentRoot() : previousRoot_(engine::AssetDatabase::Root()) {
   fs::create_directories(fs::path(root_) / "scenes");
   Write("scenes/build.json", R"({ "scenes": ["Boot"] })");
   Write("scenes/Boot.json", R"({ "objects": [] })");
-  engine::AssetDatabase::SetRoot(root_);
-  platform::fs::SetPersistentDataPath(data_);
-  platform::kv::ResetDefault();
+  guard_.UseAssetRoot(root_);
+  guard_.UseDataFolder(data_.Path());
   found_ = true;
 }
 
-ContentRoot::~ContentRoot() {
-  engine::AssetDatabase::SetRoot(previousRoot_);
-  platform::kv::ResetDefault();
-  platform::fs::SetPersistentDataPath("");
-  std::error_code ec;
-  if (!root_.empty()) fs::remove_all(root_, ec);
-  if (!data_.empty()) fs::remove_all(data_, ec);
-  platform::log::SetConsoleEnabled(true);
-}
+ContentRoot::~ContentRoot() = default;
 
 void ContentRoot::Unfold(const fs::path& relative) {
   fs::path real = root_;

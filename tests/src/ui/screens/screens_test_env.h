@@ -21,6 +21,7 @@
 #include "src/localization/localization.h"
 #include "src/ui/screens/screens.h"
 #include "src/ui/viewstack/viewstack.h"
+#include "tests/support/support.h"
 
 namespace screenstest {
 
@@ -45,10 +46,11 @@ class ContentRoot {
   // real folder whose entries link to the packaged ones.
   void Unfold(const std::filesystem::path& relative);
 
+  testsupport::TempFolder folder_{"dw-screens-content"};
+  testsupport::TempFolder data_{"dw-screens-data"};
+  testsupport::StateGuard guard_;  // after the folders: it closes the store before they go
   std::string packaged_;
   std::string root_;
-  std::string data_;
-  std::string previousRoot_;
   bool found_ = false;
 };
 
