@@ -2,7 +2,7 @@
 // Packaged content for whole-game runs on fixture levels: the real start-up
 // scene, screens, sounds and languages of this build (linked, not copied),
 // with a build list and a packaged default configuration of its own that
-// name the fixture levels, each a scene hosting one TapFixture.Game.
+// name the fixture levels, each a scene hosting the shared tap game.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -62,7 +62,8 @@ class FixtureContent {
   static constexpr const char* LEVEL_SCENE = R"({ "objects": [
     { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
       "components": [ { "type": "Camera", "backgroundColor": "#FCEBD2" } ] },
-    { "name": "Game", "components": [ { "type": "TapFixture.Game", "autoAddSceneItems": false } ] }
+    { "name": "Game", "components": [ { "type": "TapGame.Game", "autoAddSceneItems": false },
+                                      { "type": "TapGame.ScreenSurface" } ] }
   ] })";
 
   TempFolder root_;

@@ -2,7 +2,7 @@
 
 #include "tests/support/support.h"
 #include "platform/log/log.h"
-#include "tap_game.h"
+#include "tests/support/tap_game/tap_game.h"
 
 using namespace engine;
 

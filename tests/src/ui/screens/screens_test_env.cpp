@@ -69,7 +69,7 @@ void ContentRoot::Write(const std::string& relative, const std::string& text) {
 // ---- The world ------------------------------------------------------------------------
 
 ScreensTest::ScreensTest() {
-  TapGame::Calls().clear();
+  TapGame::Game::ResetRecords();
   ScreenHooks::Get() = ScreenHooks{};
   HapticFeedback::SetObserver({});
   Localization::ResetContents();
@@ -153,55 +153,6 @@ void ScreensTest::TearDown() {
 
 // ---- The tap game ----------------------------------------------------------------------
 
-std::vector<TapGame::Call>& TapGame::Calls() {
-  static std::vector<Call> calls;
-  return calls;
-}
-
-std::string TapGame::Level() const {
-  const engine::Scene* scene = GetGameObject()->GetScene();
-  return scene ? scene->GetName() : "";
-}
-
-void TapGame::BeginGame(bool isRefresh) {
-  GameBase::BeginGame(isRefresh);
-  Calls().push_back({"Begin", Level(), isRefresh});
-}
-
-void TapGame::EndGame(bool isRefresh) {
-  GameBase::EndGame(isRefresh);
-  Calls().push_back({"End", Level(), isRefresh});
-}
-
-void TapGame::OnPointerDown(engine::BaseEventData* data) {
-  auto* pointer = dynamic_cast<engine::PointerEventData*>(data);
-  if (!pointer || !IsRunning()) return;
-  if (pointer->position.x < engine::Screen::Width() * 0.5f) {
-    SetWin();
-  } else {
-    SetLose();
-  }
-}
-
-void TapSurface::Raycast(engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& results) {
-  engine::RaycastResult hit;
-  hit.gameObject = GetGameObject();
-  hit.module = this;
-  hit.screenPosition = eventData.position;
-  results.push_back(hit);
-}
-
-void TapSurface::OnPointerDown(engine::PointerEventData& eventData) {
-  if (auto* game = GetComponent<TapGame>()) game->OnPointerDown(&eventData);
-}
-
-std::string TapLevelScene(const std::string& mode, int completeScore, int colorId) {
-  return R"({ "objects": [ { "name": "Level", "components": [
-    { "type": "ScreensTest.TapGame", "GameMode": ")" + mode + R"(", "CompleteScore": )" + std::to_string(completeScore) +
-         R"(, "colorId": )" + std::to_string(colorId) + R"( },
-    { "type": "ScreensTest.TapSurface" } ] } ] })";
-}
-
 std::string EmptyLevelScene() { return R"({ "objects": [ { "name": "Scenery" } ] })"; }
 
 std::string PlainViewPrefab(const std::string& name) {
@@ -211,10 +162,3 @@ std::string PlainViewPrefab(const std::string& name) {
 }
 
 }  // namespace screenstest
-
-DW_REGISTER_COMPONENT(screenstest::TapGame, "ScreensTest.TapGame") {
-  BaseGame::DescribeGame(t);
-  t.Field("colorId", &screenstest::TapGame::colorId);
-}
-DW_REGISTER_COMPONENT(screenstest::TapItem, "ScreensTest.TapItem") { BaseGame::DescribeGameItem(t); }
-DW_REGISTER_COMPONENT(screenstest::TapSurface, "ScreensTest.TapSurface") {}
