@@ -20,19 +20,14 @@ using testsupport::TempFolder;
 class CoreTest : public ::testing::Test {
  protected:
   CoreTest() {
-    platform::log::SetConsoleEnabled(false);
-    platform::fs::SetPersistentDataPath(data.Path());
-    platform::kv::ResetDefault();
-  }
-  ~CoreTest() override {
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    platform::log::SetConsoleEnabled(true);
+    guard.Quiet();
+    guard.UseDataFolder(data.Path());
   }
 
   std::string DataFile(const std::string& name) const { return data.Path(name); }
 
-  TempFolder data;
+  TempFolder data{"dw-core"};
+  testsupport::StateGuard guard;  // after the folder: it closes the store before the folder goes
   engine::World world;
   platform::log::Capture log;
 };
