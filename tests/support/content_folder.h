@@ -2,6 +2,7 @@
 // Include tests/support/support.h, not this file.
 
 #include <string>
+#include <string_view>
 
 #include "tests/support/temp_folder.h"
 
@@ -17,11 +18,11 @@ class ContentFolder {
   ContentFolder& operator=(const ContentFolder&) = delete;
 
   const std::string& Root() const { return folder_.Path(); }
-  // Writes <relative> under the root ("scenes/Level_1.json").
-  void Write(const std::string& relative, const std::string& text) const { folder_.Write(relative, text); }
+  // Writes <relative> under the root ("scenes/Level_1.json"); its full path.
+  std::string Write(const std::string& relative, std::string_view bytes) const { return folder_.Write(relative, bytes); }
   // Writes resources/<path>.json.
-  void Resource(const std::string& path, const std::string& text) const {
-    folder_.Write("resources/" + path + ".json", text);
+  std::string Resource(const std::string& path, std::string_view text) const {
+    return folder_.Write("resources/" + path + ".json", text);
   }
 
  private:
