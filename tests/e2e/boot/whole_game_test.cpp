@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <filesystem>
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -26,7 +27,7 @@
 #include "src/core/progression/progression.h"
 #include "src/services/remoteconfig/remoteconfig.h"
 #include "src/ui/screens/screens.h"
-#include "tap_fixture.h"
+#include "tests/support/tap_game/tap_game.h"
 
 namespace {
 
@@ -35,12 +36,11 @@ const std::vector<std::string> LEVELS = {"TapFixture_1", "TapFixture_2", "TapFix
 
 class WholeGame : public ::testing::Test {
  protected:
-  WholeGame() : data("dw-boot-e2e-data-"), content(LEVELS) {
+  WholeGame() : data("dw-boot-e2e-data"), content(LEVELS) {
     platform::log::SetConsoleEnabled(false);
     platform::fs::SetPersistentDataPath(data.Path());
     platform::fs::SetAssetsPath(content.Root());
-    TapFixture::Game::Script().clear();
-    TapFixture::Game::Begins().clear();
+    TapGame::Game::ResetRecords();
     ScreenHooks::Get() = {};
     ScreenHooks::Get().isVersionChecking = [this] {
       ++versionChecks;
@@ -98,21 +98,28 @@ class WholeGame : public ::testing::Test {
     engine::InputSystem::Current().InjectPointerUp(0, at);
     world->Step(FRAME);
   }
-  // A tap where the level's game gets it (it listens to the pointer anywhere).
-  void TapGame() { Tap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f}); }
+  // A tap on the level's game, on the half where an unscripted tap wins.
+  void TapTheGame() { Tap({engine::Screen::Width() * 0.25f, engine::Screen::Height() * 0.4f}); }
+  // The isRefresh of every BeginGame so far, in order, over all levels.
+  static std::vector<bool> Begins() {
+    std::vector<bool> begins;
+    for (const TapGame::Game::Call& call : TapGame::Game::Calls())
+      if (call.what == "Begin") begins.push_back(call.isRefresh);
+    return begins;
+  }
 
   static GameView* View() { return engine::FindObjectOfType<GameView>(); }
   static ResultView* Result() { return engine::FindObjectOfType<ResultView>(); }
-  static TapFixture::Game* CurrentGame() {
+  static TapGame::Game* CurrentGame() {
     GameApplication* app = GameApplication::Instance();
-    return app ? dynamic_cast<TapFixture::Game*>(app->GetCurrentGame()) : nullptr;
+    return app ? dynamic_cast<TapGame::Game*>(app->GetCurrentGame()) : nullptr;
   }
   static std::string CurrentLevel() {
-    TapFixture::Game* game = CurrentGame();
+    TapGame::Game* game = CurrentGame();
     return game && game->GetGameObject()->GetScene() ? game->GetGameObject()->GetScene()->GetName() : "";
   }
   bool PlayingLevel(const std::string& level) const {
-    TapFixture::Game* game = CurrentGame();
+    TapGame::Game* game = CurrentGame();
     return game && game->IsRunning() && CurrentLevel() == level;
   }
 
@@ -125,11 +132,11 @@ class WholeGame : public ::testing::Test {
 
   // Wins the level in play and waits for the result screen's next button.
   void WinAndWaitForNext() {
-    TapGame();
+    TapTheGame();
     ASSERT_TRUE(StepUntil([] { return Result() && Result()->IsNextButtonShown(); }));
   }
 
-  boote2e::TempFolder data;
+  testsupport::TempFolder data;
   boote2e::FixtureContent content;
   std::unique_ptr<engine::World> world;
   platform::log::Capture log;
@@ -172,7 +179,7 @@ TEST_F(WholeGame, ColdStartOfflineShowsTheSplashThreeSecondsThenTheGameView) {
 
 TEST_F(WholeGame, WinShowsTheResultWhileTheNextLevelLoadsAndNextGoesThere) {
   StartAndReachFirstLevel();
-  TapGame();
+  TapTheGame();
   ASSERT_TRUE(StepUntil([] { return Result() != nullptr; }));
   EXPECT_TRUE(CurrentGame()->HasWon());
   EXPECT_EQ(View()->GetLoadingLevelName(), "TapFixture_2");  // loading behind the result screen
@@ -183,20 +190,20 @@ TEST_F(WholeGame, WinShowsTheResultWhileTheNextLevelLoadsAndNextGoesThere) {
   ASSERT_GT(next.width, 0);
   Tap({next.x + next.width / 2, next.y + next.height / 2});
   ASSERT_TRUE(StepUntil([this] { return PlayingLevel("TapFixture_2") && !Result(); }));
-  EXPECT_EQ(TapFixture::Game::Begins(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(Begins(), (std::vector<bool>{false, false}));
   EXPECT_EQ(engine::SceneManager::GetSceneByName("TapFixture_1"), nullptr);  // the old level is gone
   EXPECT_EQ(versionChecks, 2);  // one for each new level
 }
 
 TEST_F(WholeGame, LossReplaysTheSameLevelWithoutAVersionCheck) {
   StartAndReachFirstLevel();
-  engine::Ref<TapFixture::Game> first = CurrentGame();
+  engine::Ref<TapGame::Game> first = CurrentGame();
   int checksBefore = versionChecks;
-  TapFixture::Game::Script() = {false};
-  TapGame();
+  TapGame::Game::Script() = {false};
+  TapTheGame();
   ASSERT_TRUE(StepUntil([&first] { return CurrentGame() && CurrentGame() != first.Get() && CurrentGame()->IsRunning(); }));
   EXPECT_EQ(CurrentLevel(), "TapFixture_1");
-  EXPECT_EQ(TapFixture::Game::Begins(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(Begins(), (std::vector<bool>{false, true}));
   EXPECT_EQ(versionChecks, checksBefore);
   EXPECT_EQ(Result(), nullptr);
 }
@@ -212,7 +219,7 @@ TEST_F(WholeGame, LastLevelShowsComeBackTomorrowWithoutNext) {
   Tap({next.x + next.width / 2, next.y + next.height / 2});
   ASSERT_TRUE(StepUntil([this] { return PlayingLevel("TapFixture_3") && !Result(); }));
 
-  TapGame();
+  TapTheGame();
   ASSERT_TRUE(StepUntil([] { return Result() != nullptr; }));
   StepUntil([] { return false; }, 3.0);  // time enough for a next level to load, were there one
   EXPECT_EQ(Result()->GetEndContentID(), "UI_COMEBACKTOMOROW");

@@ -7,10 +7,14 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <filesystem>
 
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
-#include "temp_folder.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
+using testsupport::QuietConsole;
 
 namespace fs = platform::fs;
 namespace log = platform::log;

@@ -31,27 +31,9 @@
 #include "src/services/backend/backend.h"
 #include "src/services/remoteconfig/remoteconfig.h"
 #include "tools/devserver/devserver.h"
+#include "tests/support/support.h"
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "dw-services-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempFolder;
 
 // Puts every process-wide piece of the service layer back to a first launch
 // in the persistent data folder dataDir.

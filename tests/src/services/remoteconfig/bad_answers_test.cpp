@@ -1,10 +1,6 @@
 // Bad answers of the back-end and the file server: each run ends with the
 // cached or the packaged configuration, and nothing is thrown.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "tests/src/services/services_test_env.h"
 
 using Plimsa::SDK::RemoteConfig;
@@ -13,28 +9,7 @@ namespace {
 
 RemoteConfig& Config() { return RemoteConfig::Instance(); }
 
-// A loopback port with nothing listening: bound but never listened on, so a
-// connection is refused at once.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      ADD_FAILURE() << "cannot reserve a port";
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { ::close(fd_); }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using testsupport::RefusingPort;
 
 }  // namespace
 
@@ -72,7 +47,7 @@ TEST_F(RemoteConfigBadAnswers, BackEndFaultsEndWithTheCacheOrTheDefault) {
 
 TEST_F(RemoteConfigBadAnswers, ARefusedConnectionWithoutCacheDeliversThePackagedDefault) {
   RefusingPort nobody;
-  gameInfo.apiURL = Utils::EncodeBase64(nobody.BaseUrl());
+  gameInfo.apiURL = Utils::EncodeBase64(nobody.Url("/"));
   OfflineData::SetString("BUILD_NUMBER", "1");
 
   Run(Config().StartLoadingConfig(gameInfo, Collect()));
