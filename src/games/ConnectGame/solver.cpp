@@ -121,6 +121,7 @@ engine::Routine Solver::Play(Game& game) {
       co_await TapCell(ref, move.b);
       expected.Set(move.a, Board::EMPTY);
       expected.Set(move.b, Board::EMPTY);
+      if (pairPause > 0) co_await engine::WaitForSeconds{pairPause};
     }
   }
 }
@@ -139,6 +140,7 @@ engine::Routine Solver::TapCell(engine::Ref<Game> ref, Cell cell) {
 }  // namespace ConnectGame
 
 DW_REGISTER_COMPONENT(ConnectGame::Solver, "ConnectGame.Solver") {
+  t.Field("pairPause", &ConnectGame::Solver::pairPause);
   t.Field("retryDelay", &ConnectGame::Solver::retryDelay);
   t.Field("tapTries", &ConnectGame::Solver::tapTries);
 }

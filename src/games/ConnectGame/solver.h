@@ -44,6 +44,7 @@ Board SolverBoard(const Game& game);
 // Registered as the solver of the "Connect" levels.
 class Solver : public BaseGame::SolverFor<Game> {
  public:
+  float pairPause = 0.3f;    // seconds between two pairs, as a person looks for the next
   float retryDelay = 0.25f;  // seconds before a tap that was not taken is tried again
   int tapTries = 40;         // taps not taken in a level before the solver gives up
 
