@@ -33,6 +33,12 @@ engine::Transform* BoardItem::StillModel() const {
   return model;
 }
 
+std::vector<engine::ParticleBurst*> BoardItem::Bursts() const {
+  engine::ParticleBurst* first = burst.Get();
+  if (!first) return {};
+  return first->GetGameObject()->GetComponentsInChildren<engine::ParticleBurst>(true);
+}
+
 void BoardItem::Trigger(const char* name) {
   if (engine::Animator* anim = _itemAnim.Get()) anim->SetTrigger(name);
 }
@@ -44,10 +50,9 @@ void BoardItem::OnSetInfo(int candyID_, int pos_, int x_, int y_) {
   const engine::Prefab* candy = valid ? listSprite[static_cast<size_t>(candyID_)].Get() : nullptr;
   if (valid && candy) {
     model_ = engine::Instantiate(candy, ModelRoot());
-    if (engine::ParticleBurst* effect = burst.Get(); effect && model_) {
-      engine::Color color;
-      if (CandyColor(*model_, color)) effect->colors = {color, color, engine::Color::White()};
-    }
+    engine::Color color;
+    if (model_ && CandyColor(*model_, color))
+      for (engine::ParticleBurst* effect : Bursts()) effect->colors = {color, color, engine::Color::White()};
   }
   candyID = valid ? candyID_ : -1;
   if (engine::GameObject* display = spDisplay.Get()) display->SetActive(valid);
@@ -61,7 +66,7 @@ void BoardItem::OnSetEmpty() {
   Trigger("disable");
   engine::Transform* model = StillModel();
   engine::Tweens::Scale(model, 0.0f, CLEAR_TIME).SetEase(engine::Ease::InBack);
-  if (engine::ParticleBurst* effect = burst.Get()) effect->Play();
+  for (engine::ParticleBurst* effect : Bursts()) effect->Play();
 }
 
 void BoardItem::OnActive(bool isActive) {

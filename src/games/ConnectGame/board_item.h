@@ -35,7 +35,9 @@ class BoardItem : public GameItem {
   engine::Ref<engine::GameObject> objLine;          // the path effect on this cell
   engine::Ref<engine::Animator> _itemAnim;          // triggers "active", "idle", "disable"
   engine::Ref<engine::Animator> _disableAnim;       // a second animator, not driven by code (optional)
-  engine::Ref<engine::ParticleBurst> burst;         // played when the tile is cleared (optional)
+  // Played, with every burst under its object, when the tile is cleared,
+  // in the candy's colours (optional).
+  engine::Ref<engine::ParticleBurst> burst;
 
   // Shows listSprite[candyID] when it is a valid index; otherwise the tile
   // is empty (candyID -1) and its display hidden. Stores the cell number
@@ -65,6 +67,7 @@ class BoardItem : public GameItem {
 
  private:
   engine::Transform* ModelRoot() const;
+  std::vector<engine::ParticleBurst*> Bursts() const;
   engine::Transform* StillModel() const;
   void Trigger(const char* name);
 
