@@ -11,7 +11,7 @@ Rect Centred(const Rect& area) { return {-area.width * 0.5f, -area.height * 0.5f
 void ApplyOwn(const GameObject& object, const Rect& ownRect, UiContext& context) {
   for (const auto& c : object.GetComponentList()) {
     if (c->IsDestroyed() || !c->IsEnabled()) continue;
-    if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+    if (auto* group = ComponentCast<CanvasGroup>(c.get())) {
       if (group->ignoreParentGroups) {
         context.alpha = group->alpha;
         context.blocksRaycasts = group->blocksRaycasts;
@@ -21,7 +21,7 @@ void ApplyOwn(const GameObject& object, const Rect& ownRect, UiContext& context)
         context.blocksRaycasts = context.blocksRaycasts && group->blocksRaycasts;
         context.interactable = context.interactable && group->interactable;
       }
-    } else if (dynamic_cast<RectMask*>(c.get())) {
+    } else if (detail::IsA<RectMask>(*c)) {
       Vector2 corners[4];
       CornersOf(*object.GetTransform(), ownRect, corners);
       const Rect box = BoundsOf(corners);
@@ -58,7 +58,7 @@ struct Walker {
     if (walk.graphic) {
       for (const auto& c : object->GetComponentList()) {
         if (c->IsDestroyed() || !c->IsEnabled()) continue;
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get())) walk.graphic(*graphic, context);
+        if (auto* graphic = ComponentCast<Graphic>(c.get())) walk.graphic(*graphic, context);
       }
     }
     for (int i = 0; i < t->GetChildCount(); ++i) Visit(t->GetChild(i), context, own, false);
