@@ -78,11 +78,14 @@ struct Walk {
   std::function<void(Graphic&, const UiContext&)> graphic;
   // Called after an object's subtree, with the object's own context.
   std::function<void(GameObject&, const UiContext&)> leave;
-  // Whether nested canvases with their own sorting are walked into (layout) or skipped (drawing, hits).
-  bool intoSortingCanvases = false;
 };
 
-// Walks `canvas`'s subtree, laying out every rectangle on the way.
+// Walks `canvas`'s subtree, laying out every rectangle on the way; nested
+// canvases with their own sorting are skipped (they draw and take hits in
+// their own place).
 void WalkCanvas(Canvas& canvas, const Walk& walk);
+// Lays out a root canvas's subtree (nested canvases included) and nothing
+// else: what WalkCanvas places, without building the context on the way.
+void LayOutRootCanvas(Canvas& root);
 
 }  // namespace engine::ui_detail

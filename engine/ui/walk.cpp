@@ -39,7 +39,7 @@ struct Walker {
     Canvas* canvas = object->GetComponent<Canvas>();
     if (canvas && !isStart) {
       if (!canvas->IsEnabled()) return;  // a disabled canvas hides its subtree
-      if (canvas->overrideSorting && !walk.intoSortingCanvases) return;  // drawn in its own place
+      if (canvas->overrideSorting) return;  // drawn in its own place
     }
 
     Rect own;
@@ -66,6 +66,33 @@ struct Walker {
   }
 };
 
+// Layout alone needs no context (groups, masks, sorting): one scan of each
+// object's components finds its canvas and its rectangle, and the rest of
+// the full walk is skipped. It places exactly what Walker places.
+void LayOut(Transform* t, const Rect& parentArea, bool isStart) {
+  GameObject* object = t->GetGameObject();
+  if (!object->IsActiveInHierarchy()) return;
+  Canvas* canvas = nullptr;
+  RectTransform* rect = nullptr;
+  for (const auto& c : object->GetComponentList()) {
+    if (c->IsDestroyed()) continue;
+    if (!canvas) canvas = ComponentCast<Canvas>(c.get());
+    if (!rect) rect = ComponentCast<RectTransform>(c.get());
+    if (canvas && rect) break;
+  }
+  if (canvas && !isStart && !canvas->IsEnabled()) return;  // a disabled canvas hides its subtree
+  Rect own;
+  if (isStart && canvas && canvas->IsRootCanvas()) {
+    canvas->ApplyRootTransform();
+    own = RootRect(*canvas);
+  } else if (rect) {
+    own = rect->LayoutIn(parentArea);
+  } else {
+    own = Centred(parentArea);
+  }
+  for (int i = 0; i < t->GetChildCount(); ++i) LayOut(t->GetChild(i), own, false);
+}
+
 // What the tree above an object (excluding it) hands down to it.
 UiContext ContextAbove(const GameObject& object) {
   std::vector<const Transform*> chain;
@@ -80,6 +107,8 @@ UiContext ContextAbove(const GameObject& object) {
 }
 
 }  // namespace
+
+void LayOutRootCanvas(Canvas& canvas) { LayOut(canvas.GetTransform(), Rect{}, true); }
 
 void WalkCanvas(Canvas& canvas, const Walk& walk) {
   GameObject& object = *canvas.GetGameObject();
