@@ -131,17 +131,29 @@ constexpr unsigned HooksOf() {
 // compare instead of a string-comparing cast. Main thread only, like the
 // world the components live in.
 template <class T>
-bool IsA(const Component& c) {
-  if constexpr (std::is_same_v<T, Component>) {
-    return true;
-  } else {
-    static std::vector<uint8_t> known;  // by class id: 0 not yet asked, 1 is a T, 2 is not
-    const auto id = static_cast<size_t>(c.ClassId());
-    if (id < known.size() && known[id] != 0) return known[id] == 1;
+struct KindTable {
+  // By class id: 0 not yet asked, 1 is a T, 2 is not. Constant-initialised,
+  // so reading it needs no guard.
+  static inline std::vector<uint8_t> known;
+
+  [[gnu::noinline]] static bool Learn(const Component& c, size_t id) {
     const bool is = dynamic_cast<const T*>(&c) != nullptr;
     if (id >= known.size()) known.resize(id + 1, 0);
     known[id] = is ? 1 : 2;
     return is;
+  }
+};
+
+template <class T>
+inline bool IsA(const Component& c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;
+  } else {
+    const auto id = static_cast<size_t>(c.ClassId());
+    const std::vector<uint8_t>& known = KindTable<T>::known;
+    if (id < known.size() && known[id] != 0) [[likely]]
+      return known[id] == 1;
+    return KindTable<T>::Learn(c, id);
   }
 }
 }  // namespace detail
