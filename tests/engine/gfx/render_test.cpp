@@ -192,7 +192,8 @@ TEST_F(RenderTest, DrawsSharingMeshAndMaterialAreOneInstancedDrawInTheirOwnColou
     const glm::ivec4 p = ViewPixel(frame, view, s.at.x, s.at.y);
     EXPECT_GT(p[s.channel], 100) << s.name;
     for (int c = 0; c < 3; ++c) {
-      if (c != s.channel) EXPECT_LT(p[c], p[s.channel] / 2) << s.name;
+      if (c == s.channel) continue;
+      EXPECT_LT(p[c], p[s.channel] / 2) << s.name;
     }
   }
   EXPECT_EQ(D().LastFrameStats().instances, 5);
