@@ -1,6 +1,6 @@
 // Rendering cost of one frame: N lit meshes and N/10 world-space texts drawn
-// by the render system on an offscreen device (4x MSAA when the driver has
-// it), presented, with the frame's update. Run with SDL_VIDEODRIVER=offscreen (or under Xvfb); without a GL
+// by the render system on an offscreen device with the default settings
+// (and with each multisampling step), presented, with the frame's update. Run with SDL_VIDEODRIVER=offscreen (or under Xvfb); without a GL
 // context the benchmark is skipped.
 
 #include <benchmark/benchmark.h>

@@ -309,7 +309,11 @@ struct DeviceSettings {
   bool resizable = true;
   bool fullscreen = false;
   bool hidden = false;              // never shown (screenshots, tests)
-  int msaaSamples = 4;              // requested; falls back to none when unavailable
+  // Requested; falls back to none when unavailable. Off by default: on the
+  // software renderer 4x (its only step; 2x gives 4x) about doubles a frame's
+  // cost and adds some 16 MiB of sample buffers at 540 x 960, to soften only
+  // the outlines of shapes (textures, text and UI are smooth without it).
+  int msaaSamples = 0;
   bool vsync = true;
 };
 
