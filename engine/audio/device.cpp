@@ -78,6 +78,20 @@ AudioDevice::~AudioDevice() {
 AudioDevice* AudioDevice::Current() { return LiveDevices().empty() ? nullptr : LiveDevices().back(); }
 
 Clip AudioDevice::LoadClip(const std::string& path) {
+  detail::HeaderLength header = detail::ReadLengthFromFile(path);
+  if (backend_ == Backend::Headless || header.error.empty()) {
+    auto data = std::make_shared<ClipData>();
+    data->name = path;
+    data->length = header.seconds;
+    if (backend_ == Backend::Sdl) {
+      data->file = path;
+      data->deviceSerial = serial_;
+    }
+    if (!header.error.empty()) platform::log::Error("Audio: cannot load " + path + ": " + header.error);
+    return Clip(std::move(data));
+  }
+  // Headers this reader does not know: SDL may still decode the file, and
+  // says why not if it cannot.
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!ReadWholeFile(path, bytes, error)) {
@@ -87,6 +101,20 @@ Clip AudioDevice::LoadClip(const std::string& path) {
     return Clip(std::move(data));
   }
   return LoadClipFromMemory(bytes, path);
+}
+
+bool AudioDevice::EnsureDecoded(ClipData& data) {
+  if (data.chunk) return true;
+  if (data.file.empty() || data.decodeFailed) return false;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (ReadWholeFile(data.file, bytes, error)) data.chunk = sdl::Decode(bytes, error);
+  if (!data.chunk) {
+    data.decodeFailed = true;
+    platform::log::Error("Audio: cannot load " + data.name + ": " + error);
+    return false;
+  }
+  return true;
 }
 
 Clip AudioDevice::LoadClipFromMemory(std::span<const std::uint8_t> bytes, const std::string& name) {

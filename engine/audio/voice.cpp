@@ -45,11 +45,12 @@ void Voice::Play() {
   playingLoop_ = loop_;
   float gain = TargetGain();
   if (device_->GetBackend() == Backend::Sdl) {
-    const ClipData& data = *clip_.data_;
-    if (!data.chunk || data.deviceSerial != device_->serial_) {
+    ClipData& data = *clip_.data_;
+    if ((!data.chunk && data.file.empty()) || data.deviceSerial != device_->serial_) {
       platform::log::Warning("Audio: clip " + data.name + " was not loaded by the open sound device; not played");
       return;
     }
+    if (!device_->EnsureDecoded(data)) return;
     int channel = device_->AcquireChannel(this);
     if (channel < 0) {
       platform::log::Error("Audio: no free mixer channel for " + data.name);
