@@ -141,6 +141,10 @@ struct DeviceOptions {
   int frequency = 44100;
   // Mixer channels allocated at start; doubled whenever every one is busy.
   int initialChannels = 32;
+  // SDL backend: clips loaded from a file at least this long (the music) are
+  // streamed from it as they play instead of being decoded whole. One stream
+  // plays at a time; a second long clip meanwhile is decoded as usual.
+  float streamFromSeconds = 10.0f;
   MixerLayout mixer = DefaultMixerLayout();
 };
 
@@ -198,6 +202,10 @@ class AudioDevice {
   // Decodes a clip loaded from a file, on first use; false (one log line, the
   // first time) when it cannot be.
   bool EnsureDecoded(ClipData& data);
+  // Plays the clip's file on the one stream for the voice; false when another
+  // voice has it or the file cannot be streamed.
+  bool AcquireStream(Voice* voice, const ClipData& data, bool loop, float gain);
+  void ReleaseStream();
   void ReleaseChannel(int channel);
   void ApplyGains();
 
@@ -209,6 +217,8 @@ class AudioDevice {
   Mixer mixer_;
   std::vector<Voice*> voices_;
   std::vector<Voice*> channelOwners_;  // SDL channel index -> voice, null when free
+  float streamFromSeconds_ = 10.0f;
+  Voice* streamOwner_ = nullptr;  // the voice on the stream, if any
 };
 
 // ---------------------------------------------------------------------------
@@ -261,6 +271,7 @@ class Voice {
   friend class AudioDevice;
   void Bind(AudioDevice* device);
   void Advance(float dtSeconds);
+  bool Sounding() const;  // on the card: the channel or stream has not run out
   void ApplyGain();
   float TargetGain();
 
@@ -273,6 +284,7 @@ class Voice {
   bool groupWarned_ = false;
   State state_ = State::Stopped;
   int channel_ = -1;
+  bool streaming_ = false;  // playing on the device's stream rather than a channel
   float position_ = 0.0f;
   float appliedGain_ = 0.0f;
 };
