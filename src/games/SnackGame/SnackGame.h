@@ -14,6 +14,7 @@
 //   BobItem       an item that stays and topples when it lands ("SnackGame.BobItem")
 //   MovingPlayer  the character ("SnackGame.MovingPlayer"), steered by a drag surface
 //   AgentCamera   a camera that follows the character ("SnackGame.AgentCamera")
+//   GroundShadow  the shadow under a falling item ("SnackGame.GroundShadow")
 //   Solver        a steering policy for autoplay (levels "Snack_<n>")
 //
 // The stage prefab (resources/SnackGame/Stage) holds what every level
@@ -33,5 +34,6 @@
 #include "src/games/SnackGame/drop_item.h"
 #include "src/games/SnackGame/game.h"
 #include "src/games/SnackGame/game_item.h"
+#include "src/games/SnackGame/ground_shadow.h"
 #include "src/games/SnackGame/moving_player.h"
 #include "src/games/SnackGame/solver.h"
