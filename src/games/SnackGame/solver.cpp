@@ -97,7 +97,27 @@ engine::Vector3 OntoField(engine::Vector3 p, float radius) {
   return p;
 }
 
+// Whether a screen point lies inside the screen, away from its edges.
+bool OnScreen(engine::Vector2 p) {
+  constexpr float MARGIN = 24.0f;
+  const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+  return p.x >= MARGIN && p.y >= MARGIN && p.x <= w - MARGIN && p.y <= h - MARGIN;
+}
+
 }  // namespace
+
+// A point off the screen cannot be touched: the finger goes to the farthest
+// point toward it that is on the screen, and the character runs on in that
+// direction until the point comes into view.
+engine::Vector2 Solver::Touchable(engine::Vector3 from, engine::Vector3 to) {
+  if (OnScreen(ScreenPoint(to))) return ScreenPoint(to);
+  float lo = 0.0f, hi = 1.0f;
+  for (int i = 0; i < 12; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    (OnScreen(ScreenPoint(from + (to - from) * mid)) ? lo : hi) = mid;
+  }
+  return ScreenPoint(from + (to - from) * lo);
+}
 
 Solver::Plan Solver::Choose(const Game& game) const {
   Plan plan;
@@ -179,10 +199,11 @@ engine::Routine Solver::Play(Game& game) {
     if (!plan.move) {
       if (IsPointerHeld()) PointerUp(ScreenPoint(player->GetPosition()));
     } else {
-      engine::Vector3 point = plan.point;
-      point.y = 0;
-      if (IsPointerHeld()) PointerMove(ScreenPoint(point));
-      else PointerDown(ScreenPoint(point));
+      engine::Vector3 point = plan.point, from = player->GetPosition();
+      point.y = from.y = 0;
+      const engine::Vector2 touch = Touchable(from, point);
+      if (IsPointerHeld()) PointerMove(touch);
+      else PointerDown(touch);
     }
     co_await engine::NextFrame{};
   }

@@ -33,6 +33,10 @@ class Solver : public BaseGame::SolverFor<Game> {
 
  protected:
   engine::Routine Play(Game& game) override;
+
+ private:
+  // Where to touch to run from `from` toward the ground point `to`.
+  static engine::Vector2 Touchable(engine::Vector3 from, engine::Vector3 to);
 };
 
 }  // namespace SnackGame
