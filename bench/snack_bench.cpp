@@ -1,5 +1,6 @@
-// One frame of Snack_3 at its busiest: six items in the air at once over
-// the field, the character steered by the solver (its per-frame choice
+// One frame of Snack_3 at its busiest: its items in the air at once over
+// the field (seven at the start, all fourteen once the timer dropped the
+// rest; none ever lands), the character steered by the solver (its per-frame choice
 // included), the physics step, the follow camera, the animators and the
 // headless render pass. Goal: under 1 ms.
 
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr double DT = 0.02;
-constexpr int IN_THE_AIR = 6;
+constexpr int IN_THE_AIR = 7;
 // Frames between two lifts of the items: short of the fall, so none lands.
 constexpr int LIFT_EVERY = 20;
 
@@ -35,7 +36,8 @@ struct BusyLevel {
     if (!game) return;
     game->BeginGame(false);
     game->StartPlaying();
-    for (int i = 0; i < IN_THE_AIR; ++i) game->DropNext();
+    // Six now and the timer's first drop in the next frame.
+    for (int i = 0; i < IN_THE_AIR - 1; ++i) game->DropNext();
     engine::GameObject* host = engine::GameObject::Create("Solver", game->GetTransform());
     if (BaseGame::Solver* solver = BaseGame::CreateSolver("Snack_3", *host)) solver->Begin(game);
     world->Step(DT);
@@ -62,7 +64,7 @@ void BM_SnackFrame(benchmark::State& state) {
   platform::log::SetConsoleEnabled(false);
   BusyLevel level;
   platform::log::SetConsoleEnabled(true);
-  if (!level.game || level.Lift() != IN_THE_AIR) {
+  if (!level.game || level.Lift() < IN_THE_AIR) {
     state.SkipWithError("the level did not load or did not drop its items");
     return;
   }
