@@ -248,4 +248,19 @@ TEST_F(SnackField, DropsFallInOrderInsideTheFieldUnderLevelGravity) {
   EXPECT_EQ(engine::Physics::GetGravity(), before);
 }
 
+// The shadow of a falling item stays flat on the ground under it.
+TEST_F(SnackField, ShadowStaysOnTheGroundUnderItsItem) {
+  Begin(GAMETYPE::TOILET);
+  DropItem* item = Item(true, {1.0f, 5.0f, -1.0f});
+  engine::GameObject* shadow = engine::GameObject::Create("Shadow", item->GetTransform());
+  auto* ground = shadow->AddComponent<SnackGame::GroundShadow>();
+  for (int frame = 0; frame < 20; ++frame) {
+    world_->Step(DT);
+    const engine::Vector3 at = shadow->GetTransform()->GetPosition(), above = item->GetTransform()->GetPosition();
+    ASSERT_NEAR(at.y, ground->groundY, 1e-4f) << "frame " << frame;
+    ASSERT_NEAR(at.x, above.x, 1e-4f);
+    ASSERT_NEAR(at.z, above.z, 1e-4f);
+  }
+}
+
 }  // namespace
