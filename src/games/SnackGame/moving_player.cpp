@@ -110,10 +110,15 @@ void MovingPlayer::Update() {
 }
 
 void MovingPlayer::OnScore() {
-  engine::GameObject* effect = objScore.Get();
-  if (!effect) return;
-  effect->SetActive(false);
-  effect->SetActive(true);
+  if (engine::GameObject* effect = objScore.Get()) {
+    effect->SetActive(false);
+    effect->SetActive(true);
+  }
+  if (engine::Transform* hop = tfHop.Get()) {
+    engine::Tweens::Kill(hop);
+    hop->SetLocalPosition({0, 0, 0});
+    engine::Tweens::LocalMoveY(hop, HOP_HEIGHT, HOP_TIME * 0.5f).SetEase(engine::Ease::OutQuad).SetLoops(2, engine::LoopType::Yoyo);
+  }
 }
 
 void MovingPlayer::OnDeath() {
@@ -128,6 +133,7 @@ DW_REGISTER_COMPONENT(SnackGame::MovingPlayer, "SnackGame.MovingPlayer") {
   t.Field("rotateSpeed", &SnackGame::MovingPlayer::rotateSpeed);
   t.Field("animator", &SnackGame::MovingPlayer::animator);
   t.Field("objScore", &SnackGame::MovingPlayer::objScore);
+  t.Field("tfHop", &SnackGame::MovingPlayer::tfHop);
   t.Field("isDragging", &SnackGame::MovingPlayer::isDragging);
   t.Field("moveOffset", &SnackGame::MovingPlayer::moveOffset);
   t.Field("startPosition", &SnackGame::MovingPlayer::startPosition);

@@ -19,12 +19,17 @@ class Game;
 class MovingPlayer : public engine::Component {
  public:
   static constexpr float SMALL_MOVEMENT = 1e-7f;
+  static constexpr float HOP_HEIGHT = 0.4f;
+  static constexpr float HOP_TIME = 0.24f;
 
   engine::Ref<Game> game;  // the level's game; without one the character ignores input
   float moveSpeed = 8.0f;    // units per second
   float rotateSpeed = 720.0f;  // degrees per second
   engine::Ref<engine::Animator> animator;  // bool "IsRunning", trigger "die" (optional)
   engine::Ref<engine::GameObject> objScore;  // scoring effect, restarted on each point (optional)
+  // Hops a little on each point; a node between the root and the animated
+  // body, so the hop and the run cycle add up (optional).
+  engine::Ref<engine::Transform> tfHop;
   bool isDragging = false;
   engine::Vector3 moveOffset{0, 0, 0};     // run direction and reach
   engine::Vector3 startPosition{0, 0, 0};  // world point of the last press
@@ -35,7 +40,7 @@ class MovingPlayer : public engine::Component {
   void OnDrag(engine::BaseEventData* data);
   void OnPointerUp(engine::BaseEventData* data);
 
-  // Restarts the scoring effect.
+  // Restarts the scoring effect and hops (HOP_HEIGHT up and down in HOP_TIME).
   void OnScore();
   // Fires "die".
   void OnDeath();
