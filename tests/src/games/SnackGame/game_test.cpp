@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/animation.h"
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -153,13 +154,27 @@ TEST_F(SnackField, LyingInedibleItemCountsDownUnlessEaten) {
   }
 }
 
-// An isBob item stays after it scored, and touching it again changes nothing.
-TEST_F(SnackField, BobItemStaysAndScoresOnce) {
+// An isBob item stays after it scored and topples where it landed, and
+// touching it again changes nothing.
+TEST_F(SnackField, BobItemStaysTopplesAndScoresOnce) {
   Begin(GAMETYPE::BOB);
   DropItem* item = Item(false, {1.5f, 0.8f, 0}, true);
   engine::Ref<engine::GameObject> object(item->GetGameObject());
+  std::string error;
+  const auto topple = engine::AnimatorController::FromJson(
+      engine::Json::parse(R"({"type": "AnimatorController", "parameters": [{"name": "fall", "type": "trigger"}],
+        "states": [{"name": "Stand"}, {"name": "Fall"}],
+        "transitions": [{"from": "Stand", "to": "Fall", "conditions": [{"trigger": "fall"}]}]})"),
+      "topple", error);
+  ASSERT_TRUE(topple && topple->IsValid()) << error;
+  auto* anim = object->AddComponent<engine::Animator>();
+  anim->SetController(topple.get());
+  auto* bob = object->AddComponent<SnackGame::BobItem>();
+  bob->_anim = anim;
   Run(0.6f);
   EXPECT_EQ(game_->GetScore(), 1);
+  EXPECT_TRUE(bob->isCollect);
+  EXPECT_TRUE(anim->IsInState("Fall")) << "it landed on the field";
   game_->StartPlaying();
   player_->isDragging = true;
   player_->moveOffset = {1.5f, 0, 0};
