@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <string_view>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <unordered_set>
 
@@ -53,102 +54,153 @@ int Board::GatheredCount() const {
 
 namespace {
 
-// The search's board: one byte per slot, PEG_CAPACITY + 1 bytes a peg (the
-// count, then the colours bottom first, unused slots 0), colours renumbered
-// densely from 1 so any colour id fits a byte.
-constexpr size_t SLOT = PEG_CAPACITY + 1;
+// The search's board: a peg is 12 bits, three a slot bottom first, each the
+// colour renumbered densely from 1 (0: no donut), so a peg's count is the
+// number of slots before the first 0. Up to MAX_SEARCH_PEGS pegs and
+// MAX_SEARCH_COLORS colours fit the 128-bit key.
+constexpr int BITS = 3;
+constexpr uint16_t SLOT_MASK = (1u << BITS) - 1;
+using Packed = std::array<uint16_t, MAX_SEARCH_PEGS>;
 
-std::string Pack(const std::vector<std::vector<int>>& pegs, const std::map<int, int>& dense) {
-  std::string packed(pegs.size() * SLOT, '\0');
-  for (size_t p = 0; p < pegs.size(); ++p) {
-    packed[p * SLOT] = static_cast<char>(pegs[p].size());
-    for (size_t i = 0; i < pegs[p].size(); ++i) packed[p * SLOT + 1 + i] = static_cast<char>(dense.at(pegs[p][i]));
-  }
-  return packed;
+int CountOf(uint16_t peg) {
+  int n = 0;
+  while (n < PEG_CAPACITY && ((peg >> (BITS * n)) & SLOT_MASK) != 0) ++n;
+  return n;
 }
 
-// Pegs are interchangeable for the search: the key lists them sorted.
-std::string Canonical(const std::string& packed, std::vector<std::string_view>& scratch) {
-  scratch.clear();
-  for (size_t p = 0; p < packed.size(); p += SLOT) scratch.emplace_back(packed.data() + p, SLOT);
-  std::sort(scratch.begin(), scratch.end());
-  std::string key;
-  key.reserve(packed.size());
-  for (std::string_view peg : scratch) key.append(peg);
+int TopOf(uint16_t peg, int count) { return (peg >> (BITS * (count - 1))) & SLOT_MASK; }
+
+struct Key {
+  uint64_t low = 0, high = 0;
+  bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+  size_t operator()(const Key& k) const {
+    uint64_t h = k.low * 0x9E3779B97F4A7C15ull ^ (k.high + 0x632BE59BD9B4E019ull + (k.low >> 29));
+    h ^= h >> 31;
+    return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ull);
+  }
+};
+
+// The colours within a peg as a pattern: each slot the place of its
+// colour's first donut on the peg, plus one (0: no donut). It does not
+// depend on which colours they are.
+uint16_t PatternOf(uint16_t peg) {
+  uint16_t pattern = 0;
+  for (int i = 0; i < PEG_CAPACITY; ++i) {
+    const int c = (peg >> (BITS * i)) & SLOT_MASK;
+    if (c == 0) break;
+    int first = 0;
+    while (((peg >> (BITS * first)) & SLOT_MASK) != c) ++first;
+    pattern |= static_cast<uint16_t>((first + 1) << (BITS * i));
+  }
+  return pattern;
+}
+
+// Pegs are interchangeable for the search, and so are colours: the key is
+// the board with its pegs ordered by pattern, its colours renamed in the
+// order they first appear then, and its pegs sorted again. Boards with one
+// key are the same puzzle up to the order of pegs and the names of colours
+// (some such boards still get two keys; the search only sees them twice).
+Key Canonical(const Packed& pegs, int count) {
+  std::array<uint32_t, MAX_SEARCH_PEGS> order{};
+  for (int i = 0; i < count; ++i)
+    order[static_cast<size_t>(i)] = static_cast<uint32_t>(PatternOf(pegs[static_cast<size_t>(i)])) << 16 | pegs[static_cast<size_t>(i)];
+  std::sort(order.begin(), order.begin() + count);
+  std::array<uint8_t, SLOT_MASK + 1> rename{};
+  uint8_t next = 1;
+  Packed renamed{};
+  for (int i = 0; i < count; ++i) {
+    const uint16_t peg = static_cast<uint16_t>(order[static_cast<size_t>(i)] & 0xFFFF);
+    uint16_t out = 0;
+    for (int k = 0; k < PEG_CAPACITY; ++k) {
+      const int c = (peg >> (BITS * k)) & SLOT_MASK;
+      if (c == 0) break;
+      if (rename[static_cast<size_t>(c)] == 0) rename[static_cast<size_t>(c)] = next++;
+      out |= static_cast<uint16_t>(rename[static_cast<size_t>(c)] << (BITS * k));
+    }
+    renamed[static_cast<size_t>(i)] = out;
+  }
+  std::sort(renamed.begin(), renamed.begin() + count);
+  Key key;
+  for (int i = 0; i < count; ++i) {
+    const uint64_t peg = renamed[static_cast<size_t>(i)];
+    const int bit = 12 * i;
+    if (bit < 64) key.low |= peg << bit;
+    if (bit + 12 > 64) key.high |= bit >= 64 ? peg << (bit - 64) : peg >> (64 - bit);
+  }
   return key;
 }
 
-bool PackedWon(const std::string& packed, int totalColor) {
+bool PackedWon(const Packed& pegs, int count, int totalColor) {
   int filled = 0;
-  for (size_t p = 0; p < packed.size(); p += SLOT) {
-    const int n = packed[p];
+  for (int p = 0; p < count; ++p) {
+    const uint16_t peg = pegs[static_cast<size_t>(p)];
+    const int n = CountOf(peg);
     for (int i = 1; i < n; ++i)
-      if (packed[p + 1 + static_cast<size_t>(i)] != packed[p + 1]) return false;
+      if (((peg >> (BITS * i)) & SLOT_MASK) != (peg & SLOT_MASK)) return false;
     filled += n > 0 ? 1 : 0;
   }
   return filled == totalColor;
 }
 
 struct Node {
-  std::string packed;
+  Packed pegs;
   int parent;
   Move move;
 };
 
-}  // namespace
-
-std::string Board::CanonicalKey() const {
+std::map<int, int> DenseColors(const Board& board) {
   std::map<int, int> dense;
-  for (const std::vector<int>& peg : pegs_)
+  for (const std::vector<int>& peg : board.Pegs())
     for (int c : peg) dense.emplace(c, 0);
   int next = 1;
   for (auto& [color, code] : dense) code = next++;
-  std::vector<std::string_view> scratch;
-  return Canonical(Pack(pegs_, dense), scratch);
+  return dense;
 }
 
-std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalColor, size_t maxBoards) {
-  std::map<int, int> dense;
-  for (const std::vector<int>& peg : start.Pegs())
-    for (int c : peg) dense.emplace(c, 0);
-  if (dense.size() > 250) return std::nullopt;  // colours must fit a byte
-  for (const std::vector<int>& peg : start.Pegs())
-    if (peg.size() > static_cast<size_t>(PEG_CAPACITY)) return std::nullopt;  // not a board the game can show
-  int next = 1;
-  for (auto& [color, code] : dense) code = next++;
+}  // namespace
 
-  const int pegs = start.PegCount();
+std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalColor, size_t maxBoards) {
+  const std::map<int, int> dense = DenseColors(start);
+  const int pegCount = start.PegCount();
+  if (pegCount > MAX_SEARCH_PEGS || static_cast<int>(dense.size()) > MAX_SEARCH_COLORS) return std::nullopt;
+  Packed first{};
+  for (int p = 0; p < pegCount; ++p) {
+    const std::vector<int>& peg = start.Peg(p);
+    if (peg.size() > static_cast<size_t>(PEG_CAPACITY)) return std::nullopt;  // not a board the game can show
+    for (size_t i = 0; i < peg.size(); ++i)
+      first[static_cast<size_t>(p)] |= static_cast<uint16_t>(dense.at(peg[i]) << (BITS * static_cast<int>(i)));
+  }
+
   std::vector<Node> nodes;
-  std::unordered_set<std::string> seen;
-  std::vector<std::string_view> scratch;
-  nodes.push_back({Pack(start.Pegs(), dense), -1, {}});
-  seen.insert(Canonical(nodes.front().packed, scratch));
+  std::unordered_set<Key, KeyHash> seen;
+  nodes.push_back({first, -1, {}});
+  seen.insert(Canonical(first, pegCount));
   for (size_t at = 0; at < nodes.size(); ++at) {
-    if (PackedWon(nodes[at].packed, totalColor)) {
+    const Packed pegs = nodes[at].pegs;
+    if (PackedWon(pegs, pegCount, totalColor)) {
       std::vector<Move> moves;
       for (int n = static_cast<int>(at); nodes[static_cast<size_t>(n)].parent >= 0; n = nodes[static_cast<size_t>(n)].parent)
         moves.push_back(nodes[static_cast<size_t>(n)].move);
       std::reverse(moves.begin(), moves.end());
       return moves;
     }
-    for (int from = 0; from < pegs; ++from) {
-      const size_t f = static_cast<size_t>(from) * SLOT;
-      const int fromCount = nodes[at].packed[f];
+    for (int from = 0; from < pegCount; ++from) {
+      const int fromCount = CountOf(pegs[static_cast<size_t>(from)]);
       if (fromCount == 0) continue;
-      for (int to = 0; to < pegs; ++to) {
-        const size_t t = static_cast<size_t>(to) * SLOT;
-        const int toCount = nodes[at].packed[t];
+      const uint16_t donut = static_cast<uint16_t>(TopOf(pegs[static_cast<size_t>(from)], fromCount));
+      for (int to = 0; to < pegCount; ++to) {
+        const int toCount = CountOf(pegs[static_cast<size_t>(to)]);
         // Onto its own peg or a full one the donut comes back: no new board.
         if (DropTarget(to, from, toCount) == from) continue;
-        std::string child = nodes[at].packed;
-        const char donut = child[f + static_cast<size_t>(fromCount)];
-        child[f + static_cast<size_t>(fromCount)] = 0;
-        child[f] = static_cast<char>(fromCount - 1);
-        child[t + 1 + static_cast<size_t>(toCount)] = donut;
-        child[t] = static_cast<char>(toCount + 1);
-        if (!seen.insert(Canonical(child, scratch)).second) continue;
+        Packed child = pegs;
+        child[static_cast<size_t>(from)] &= static_cast<uint16_t>(~(SLOT_MASK << (BITS * (fromCount - 1))));
+        child[static_cast<size_t>(to)] |= static_cast<uint16_t>(donut << (BITS * toCount));
+        if (!seen.insert(Canonical(child, pegCount)).second) continue;
         if (seen.size() > maxBoards) return std::nullopt;
-        nodes.push_back({std::move(child), static_cast<int>(at), {from, to}});
+        nodes.push_back({child, static_cast<int>(at), {from, to}});
       }
     }
   }

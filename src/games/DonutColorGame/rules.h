@@ -13,6 +13,9 @@ namespace DonutColorGame {
 
 // Donuts a peg holds at most.
 inline constexpr int PEG_CAPACITY = 4;
+// The largest boards the search takes.
+inline constexpr int MAX_SEARCH_PEGS = 10;
+inline constexpr int MAX_SEARCH_COLORS = 7;
 
 // The peg a lifted donut lands on when the player taps peg `tapped`, holding
 // `countOnTapped` donuts, after lifting it from peg `origin`: the tapped peg,
@@ -52,9 +55,6 @@ class Board {
   bool IsGathered(int index) const;
   int GatheredCount() const;
 
-  // The same pegs in any order give the same key: the search treats pegs as
-  // interchangeable. Costs a sort of the pegs.
-  std::string CanonicalKey() const;
   bool operator==(const Board&) const = default;
 
  private:
@@ -62,10 +62,13 @@ class Board {
 };
 
 // Searches breadth-first over the boards reachable by moves that change the
-// board and returns a shortest sequence that wins with `totalColor` colours
-// (empty when the start is won already); nullopt when no sequence wins or
-// more than `maxBoards` distinct boards were seen first. Costs one copy and
-// one key per board tried.
+// board, taking boards that differ only in the order of their pegs or the
+// names of their colours as one, and returns a shortest sequence that wins with `totalColor` colours
+// (empty when the start is won already); nullopt when no sequence wins, when
+// more than `maxBoards` distinct boards were seen first, or for a board of
+// more than MAX_SEARCH_PEGS pegs or MAX_SEARCH_COLORS colours. Costs a sort
+// of the pegs and a hash-set probe per board tried, and 24 bytes per board
+// kept.
 std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalColor, size_t maxBoards = 2'000'000);
 
 }  // namespace DonutColorGame
