@@ -49,8 +49,9 @@ engine::Routine Solver::Play(Game& game) {
       platform::log::Warning("DonutColorGame: the solver's taps on " + LevelOf(game) + " go astray; it stops");
       co_return;
     }
-    if (game.activeDonut) {  // a donut left lifted: put it back first
+    if (game.activeDonut) {  // a drop tap not taken: the donut still hangs over its peg
       ++misses;
+      co_await engine::WaitForSeconds{retryWait};
       co_await TapPeg(game, game.oldPos);
       continue;
     }
@@ -66,6 +67,7 @@ engine::Routine Solver::Play(Game& game) {
     co_await TapPeg(game, move.from);
     if (!game.activeDonut) {
       ++misses;
+      co_await engine::WaitForSeconds{retryWait};
       continue;
     }
     co_await TapPeg(game, move.to);
@@ -93,5 +95,6 @@ engine::Routine Solver::TapPeg(Game& game, int index) {
 
 DW_REGISTER_COMPONENT(DonutColorGame::Solver, "DonutColorGame.Solver") {
   t.Field("tapTries", &DonutColorGame::Solver::tapTries);
+  t.Field("retryWait", &DonutColorGame::Solver::retryWait);
 }
 DW_REGISTER_SOLVER("DonutColor", DonutColorGame::Solver);

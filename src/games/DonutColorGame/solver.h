@@ -14,12 +14,16 @@ namespace DonutColorGame {
 // move as two taps, the first on the peg to lift from, the second on the peg
 // to drop on, through injected pointer input. Each tap lands where the
 // camera sees that peg's collider first, so pegs behind pegs are hit too.
-// Before every move it compares the pegs with the plan and searches again
-// when they differ. A level without a winning sequence logs one line and is
+// A tap that lifts nothing is tried again a moment later, as a player taps
+// again when a dialog was in the way. Before every move it compares the
+// pegs with the plan and searches again when they differ. A level without a winning sequence logs one line and is
 // not played. Registered as the solver of the "DonutColor" levels.
 class Solver : public BaseGame::SolverFor<Game> {
  public:
-  int tapTries = 3;  // taps gone astray in a level before the solver gives up
+  // Taps not taken (the level's intro dialog may still cover the pegs), and
+  // how long the solver waits before it taps again.
+  int tapTries = 40;
+  float retryWait = 0.25f;
 
  protected:
   engine::Routine Play(Game& game) override;
