@@ -51,14 +51,15 @@ TEST_F(RenderSystemTest, DrawsEnabledRenderersOfActiveObjectsOnTheCameraMaskOnly
   };
 
   check(Frames(), {true, false, false, false});
-  EXPECT_EQ(Device().LastFrameStats().drawCalls, 1);
+  EXPECT_EQ(Device().LastFrameStats().instances, 1);
   EXPECT_EQ(RenderSystem::Current().LastStats().cameras, 1);
 
   inactive->GetGameObject()->SetActive(true);
   camera->cullingMask = 0xFFFFFFFFu;
   disabled->SetEnabled(true);
   check(Frames(), {true, true, true, true});
-  EXPECT_EQ(Device().LastFrameStats().drawCalls, 4);
+  EXPECT_EQ(Device().LastFrameStats().instances, 4);
+  EXPECT_EQ(Device().LastFrameStats().drawCalls, 1) << "cubes differing only in colour are one instanced draw";
 
   Destroy(visible->GetGameObject());
   check(Frames(2), {false, true, true, true});
@@ -167,7 +168,7 @@ TEST_F(RenderSystemTest, TheFirstEnabledLightLightsTheScene) {
 
 TEST_F(RenderSystemTest, TexturesFollowTheMaterialsScaleAndOffset) {
   ContentFolder folder;
-  folder.WritePicture("Textures/Halves.png", TwoColourPicture(8, 2, {255, 0, 0, 255}, {0, 0, 255, 255}));
+  WritePicture(folder, "Textures/Halves.png", TwoColourPicture(8, 2, {255, 0, 0, 255}, {0, 0, 255, 255}));
   MakeCamera(BLACK);
   MeshRenderer* quad = MakeShape("Quad", PrimitiveType::Quad, {0, 0, 0}, Color::White(), 4);
   Material* m = quad->GetMaterial();
@@ -196,7 +197,7 @@ TEST_F(RenderSystemTest, TexturesFollowTheMaterialsScaleAndOffset) {
 
 TEST_F(RenderSystemTest, ATextureThatCannotBeUsedDrawsWhiteAndIsReportedOnce) {
   ContentFolder folder;
-  folder.Write("Textures/Notes.png", "these are not pixels");
+  folder.Write("resources/Textures/Notes.png", "these are not pixels");
   MakeCamera(BLACK);
   MeshRenderer* quad = MakeShape("Quad", PrimitiveType::Quad, {0, 0, 0}, Color::White(), 4);
   const char* paths[] = {"../outside.png", "/etc/hostname", "Textures/Missing.png", "Textures/Notes.png"};
@@ -214,8 +215,8 @@ TEST_F(RenderSystemTest, ATextureThatCannotBeUsedDrawsWhiteAndIsReportedOnce) {
 
 TEST_F(RenderSystemTest, SpritesAreSizedByPixelsPerUnitFlipAndSortByOrder) {
   ContentFolder folder;
-  folder.WritePicture("Sprites/Halves.png", TwoColourPicture(64, 32, {255, 0, 0, 255}, {0, 0, 255, 255}));
-  folder.WritePicture("Sprites/Green.png", TwoColourPicture(8, 8, {0, 255, 0, 255}, {0, 255, 0, 255}));
+  WritePicture(folder, "Sprites/Halves.png", TwoColourPicture(64, 32, {255, 0, 0, 255}, {0, 0, 255, 255}));
+  WritePicture(folder, "Sprites/Green.png", TwoColourPicture(8, 8, {0, 255, 0, 255}, {0, 255, 0, 255}));
   MakeCamera(BLACK, true);  // orthographic, 5 units half height: 96 pixels per unit
   GameObject* o = GameObject::Create("Sprite");
   auto* sprite = o->AddComponent<SpriteRenderer>();
@@ -271,7 +272,7 @@ TEST_F(RenderSystemTest, MeshesOutsideTheViewAreNotSentToTheDevice) {
     SCOPED_TRACE(c.name);
     MeshRenderer* r = MakeShape(c.name, c.type, c.position, RED, c.scale);
     Frames();
-    EXPECT_EQ(Device().LastFrameStats().drawCalls, c.drawn ? 1 : 0);
+    EXPECT_EQ(Device().LastFrameStats().instances, c.drawn ? 1 : 0);
     EXPECT_EQ(RenderSystem::Current().LastStats().meshesCulled, c.drawn ? 0 : 1);
     DestroyImmediate(r->GetGameObject());
   }
@@ -339,7 +340,7 @@ TEST_F(RenderSystemTest, AHeadlessWorldKeepsTheSameStateWithoutDrawing) {
   }
   Random::InitState(21);
   const std::vector<Vector3> drawn = RunStage(25);
-  EXPECT_GT(Device().LastFrameStats().drawCalls, 50) << "the device world really drew";
+  EXPECT_GT(Device().LastFrameStats().instances, 50) << "the device world really drew";
   EXPECT_EQ(headless, drawn);
   EXPECT_GT(headless.back().x, 0.0f) << "text is measured without a device";
   EXPECT_TRUE(log.AtLeast(platform::log::Level::Warning).empty());
