@@ -4,17 +4,16 @@
 // 1/64 s, exact in binary, so the routines' waits end on known frames.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/core.h"
 #include "src/core/events/events.h"
 #include "src/games/DonutColorGame/DonutColorGame.h"
+#include "tests/support/support.h"
 
 namespace donuttest {
 
@@ -39,27 +38,13 @@ class ScoreTally : public EventReceiver<int> {
 class DonutTest : public ::testing::Test {
  protected:
   DonutTest() {
-    static int counter = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-donut-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(root_.string());
-    Write("resources/Test/Score.json", R"({"type": "IntEvent"})");
-    Write("resources/Test/Burst.json", R"({"name": "Burst"})");
+    content_.Resource("Test/Score", R"({"type": "IntEvent"})");
+    content_.Resource("Test/Burst", R"({"name": "Burst"})");
     HapticFeedback::SetObserver([this](UIFeedbackType type) { pulses.push_back(type); });
   }
   ~DonutTest() override {
     HapticFeedback::SetObserver(nullptr);
     if (channel_ && tally) channel_->UnregisterListener(tally);
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
-  void Write(const std::string& relative, const std::string& text) {
-    const auto file = root_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
   }
 
   // A level of pegs 4 units apart along x; peg i holds the colours of
@@ -107,7 +92,6 @@ class DonutTest : public ::testing::Test {
     for (; used < frames && !done(); ++used) world.Step(DT);
     return used;
   }
-  void Run(double seconds) { world.Run(static_cast<int>(seconds / DT + 0.5), DT); }
   // A tap and everything it starts, until taps are taken again or the game ends.
   void Tap(int peg) {
     game->OnTapID(peg);
@@ -127,8 +111,7 @@ class DonutTest : public ::testing::Test {
   std::vector<UIFeedbackType> pulses;
 
  private:
-  std::filesystem::path root_;
-  std::string previousRoot_;
+  testsupport::ContentFolder content_;
   std::unique_ptr<engine::Prefab> prefab_;
   IntEvent* channel_ = nullptr;
 };

@@ -3,8 +3,6 @@
 // input.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,10 +12,10 @@
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "platform/fs/fs.h"
-#include "platform/kv/kv.h"
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/DonutColorGame/DonutColorGame.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -29,22 +27,10 @@ constexpr double DT = 0.02;
 class DonutLevel : public ::testing::Test {
  protected:
   DonutLevel() {
-    std::string pattern = ::testing::TempDir() + "dw-donut-level-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    data_ = pattern;
-    platform::fs::SetPersistentDataPath(data_);
-    platform::kv::ResetDefault();
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
+    guard_.UseDataFolder(data_.Path());
+    guard_.UseAssetRoot(platform::fs::AssetsPath());
   }
-  ~DonutLevel() override {
-    world_.reset();
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
-  }
+  ~DonutLevel() override { world_.reset(); }
 
   // A fresh world with the start-up scene's sound system and the level, begun.
   Game* Load(const std::string& level, int seed) {
@@ -96,8 +82,8 @@ class DonutLevel : public ::testing::Test {
   Game* game_ = nullptr;
 
  private:
-  std::string data_;
-  std::string previousRoot_;
+  testsupport::TempFolder data_{"dw-donut-level"};
+  testsupport::StateGuard guard_;
 };
 
 TEST_F(DonutLevel, EveryShippedLevelIsSolvableAndRisesInDifficulty) {
