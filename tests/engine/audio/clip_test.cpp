@@ -157,7 +157,7 @@ TEST(HeadlessClip, ReadsLengthFromHeadersAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // From memory, and from a file whose headers alone are read.
-    const std::string path = folder.Write("sound", c.bytes);
+    const std::string path = audio_test::WriteFile(folder, "sound", c.bytes);
     for (const std::string& name : {std::string("sound"), path}) {
       platform::log::Capture log;
       Clip clip = name == path ? device.LoadClip(path) : device.LoadClipFromMemory(c.bytes, name);
@@ -175,7 +175,7 @@ TEST(SdlClip, DecodesAtItsFirstPlayOnceForEveryCopy) {
   std::unique_ptr<AudioDevice> device = audio_test::OpenDevice(Backend::Sdl);
   ASSERT_EQ(device->GetBackend(), Backend::Sdl);
   audio_test::TempFolder folder;
-  const Clip clip = device->LoadClip(folder.Write("tone.wav", audio_test::Wave({22050, 1, 16, false, 11025})));
+  const Clip clip = device->LoadClip(audio_test::WriteFile(folder, "tone.wav", audio_test::Wave({22050, 1, 16, false, 11025})));
   EXPECT_NEAR(clip.Length(), 0.5f, 1e-3f);
   EXPECT_FALSE(clip.IsDecoded()) << "loading reads the headers only";
 
@@ -194,7 +194,7 @@ TEST(SdlClip, FileGoneBeforeItsFirstPlayIsSaidOnceAndPlaysNothing) {
   std::unique_ptr<AudioDevice> device = audio_test::OpenDevice(Backend::Sdl);
   ASSERT_EQ(device->GetBackend(), Backend::Sdl);
   audio_test::TempFolder folder;
-  const std::string path = folder.Write("tone.wav", audio_test::Wave({}));
+  const std::string path = audio_test::WriteFile(folder, "tone.wav", audio_test::Wave({}));
   const Clip clip = device->LoadClip(path);
   std::filesystem::remove(path);
   platform::log::Capture log;

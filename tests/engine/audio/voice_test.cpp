@@ -264,9 +264,9 @@ TEST(SdlVoice, LongClipsStreamFromTheirFileOneAtATime) {
   ASSERT_EQ(device.GetBackend(), Backend::Sdl);
   audio_test::TempFolder folder;
   const audio_test::WaveShape forty{44100, 1, 16, false, 1764}, ten{44100, 1, 16, false, 441};
-  const Clip music = device.LoadClip(folder.Write("music.wav", audio_test::Wave(forty)));
-  const Clip other = device.LoadClip(folder.Write("other.wav", audio_test::Wave(forty)));
-  const Clip blip = device.LoadClip(folder.Write("blip.wav", audio_test::Wave(ten)));
+  const Clip music = device.LoadClip(audio_test::WriteFile(folder, "music.wav", audio_test::Wave(forty)));
+  const Clip other = device.LoadClip(audio_test::WriteFile(folder, "other.wav", audio_test::Wave(forty)));
+  const Clip blip = device.LoadClip(audio_test::WriteFile(folder, "blip.wav", audio_test::Wave(ten)));
 
   Voice streamed(device), second(device), effect(device);
   streamed.SetClip(music);
