@@ -62,6 +62,8 @@ void Game::OnTapID(int pos) {
   canTap = false;
 }
 
+// Both routines start with a donut lifted; should it be gone (destroyed by
+// other content) they give taps back instead of waiting for one forever.
 engine::Routine Game::LiftRoutine() {
   DonutItem* donut = activeDonut.Get();
   if (!donut) {

@@ -15,7 +15,7 @@ class GameItem;
 class BobItem;
 class DonutItem;
 
-// Pegs in a row hold stacks of coloured donuts. A tap on a peg lifts its top
+// Pegs stand on the counter, each with a stack of coloured donuts. A tap on a peg lifts its top
 // donut; the next tap drops it on the tapped peg, or back on its own peg
 // when the tapped one is full. The level is won when every peg holding
 // donuts holds one colour and totalColor pegs hold donuts. No loss, no move
@@ -74,6 +74,8 @@ class Game : public BaseGame::Game<Game, GameItem> {
   Board GetBoard() const;
   BobItem* GetBob(int index) const;
   int BobCount() const { return static_cast<int>(_bobItem.size()); }
+  // The win is detected and its sequence runs (taps stay ignored); the
+  // framework's win follows when it ends.
   bool IsWinning() const { return isWinning; }
 
  private:
