@@ -162,4 +162,32 @@ TEST_F(DonutLevel, EveryShippedLevelIsWonByItsSolverWithEverySeed) {
   }
 }
 
+TEST_F(DonutLevel, TheSolverSearchesAgainWhenTheDonutsAreMovedBehindItsBack) {
+  ASSERT_NE(Load("DonutColor_2", 1), nullptr);
+  engine::GameObject* bot = engine::GameObject::Create("Bot", game_->GetTransform());
+  BaseGame::Solver* solver = BaseGame::CreateSolver("DonutColor_2", *bot);
+  ASSERT_NE(solver, nullptr);
+  // The solver's plan is the search's first answer.
+  const auto plan = DonutColorGame::FindWinningMoves(game_->GetBoard(), game_->totalColor);
+  ASSERT_TRUE(plan && !plan->empty());
+  const DonutColorGame::Move first = plan->front();
+  platform::log::Capture log;
+  solver->Begin(game_);
+  // Once the solver has lifted its first donut, another finger drops it on
+  // a peg with room that the plan did not choose.
+  RunUntil([this] { return game_->activeDonut && game_->canTap; }, 500);
+  ASSERT_TRUE(game_->activeDonut);
+  ASSERT_EQ(game_->oldPos, first.from);
+  int elsewhere = -1;
+  for (int i = 0; i < game_->BobCount() && elsewhere < 0; ++i)
+    if (i != first.from && i != first.to && game_->GetBob(i)->GetDonutCount() < DonutColorGame::PEG_CAPACITY) elsewhere = i;
+  ASSERT_GE(elsewhere, 0);
+  game_->OnTapID(elsewhere);
+  RunUntil([this] { return game_->HasEnd(); }, 20000);
+  EXPECT_TRUE(game_->HasWon());
+  EXPECT_TRUE(log.Contains("not as planned"));
+  EXPECT_TRUE(log.AtLeast(platform::log::Level::Warning).empty())
+      << ::testing::PrintToString(log.AtLeast(platform::log::Level::Warning));
+}
+
 }  // namespace
