@@ -147,33 +147,54 @@ std::vector<Solver::Fall> Solver::ReadFalls(const Game& game, const Basket& bask
 
 engine::Routine Solver::Play(Game& game) {
   engine::Ref<Game> ref(&game);
+  // Named, not a temporary in the co_await: g++ 12 destroys the captures of
+  // such a temporary twice.
+  const engine::WaitUntil running{[ref] {
+    Game* g = ref.Get();
+    return !g || g->HasEnd() || g->IsRunning();
+  }};
+  co_await running;
   Basket basket;
-  if (!ReadBasket(game, basket)) {
+  if (!ref || ref->HasEnd()) co_return;
+  if (!ReadBasket(*ref, basket)) {
     platform::log::Warning("FruitForecast: solver finds no basket with a catch zone");
     co_return;
   }
-  engine::GameObject* object = game.objBacket.Get();
-  const engine::Vector3 start = object->GetTransform()->GetPosition();
-  const engine::Vector2 press = ScreenPoint(start + engine::Vector3(0.0f, 0.0f, SURFACE_DEPTH));
-  engine::Vector3 anchor;
-  if (!SurfacePoint(press, anchor)) {
-    platform::log::Warning("FruitForecast: solver finds no drag surface behind the basket");
-    co_return;
-  }
-  PointerDown(press);
-  co_await engine::NextFrame{};
-  // Where the basket will be once the moves sent so far arrived.
-  float intended = start.x;
   for (;;) {
     Game* g = ref.Get();
     if (!g || g->HasEnd()) co_return;
-    const float step = maxSpeed * std::max(engine::Time::DeltaTime(), 1e-3f);
-    const float target = Plan(basket, intended, ReadFalls(*g, basket), maxSpeed);
-    const float move = std::clamp(target - intended, -step, step);
-    intended += move;
-    anchor.x += move;
-    PointerMove(ScreenPoint(anchor));
+    // Press on the drag surface right behind the basket. Something in front
+    // of it (the level's opening dialog) takes the press instead: let go and
+    // try again a moment later.
+    const engine::Vector3 start = g->objBacket->GetTransform()->GetPosition();
+    const engine::Vector2 press = ScreenPoint(start + engine::Vector3(0.0f, 0.0f, SURFACE_DEPTH));
+    engine::Vector3 anchor;
+    if (!SurfacePoint(press, anchor)) {
+      platform::log::Warning("FruitForecast: solver finds no drag surface behind the basket");
+      co_return;
+    }
+    PointerDown(press);
     co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    g = ref.Get();
+    if (!g || g->HasEnd()) co_return;
+    if (!g->IsTouchInside()) {
+      PointerUp(press);
+      co_await engine::WaitForSeconds{0.2f};
+      continue;
+    }
+    // Where the basket will be once the moves sent so far arrived.
+    float intended = g->objBacket->GetTransform()->GetPosition().x;
+    while (g && !g->HasEnd() && g->IsTouchInside()) {
+      const float step = maxSpeed * std::max(engine::Time::DeltaTime(), 1e-3f);
+      const float target = Plan(basket, intended, ReadFalls(*g, basket), maxSpeed);
+      const float move = std::clamp(target - intended, -step, step);
+      intended += move;
+      anchor.x += move;
+      PointerMove(ScreenPoint(anchor));
+      co_await engine::NextFrame{};
+      g = ref.Get();
+    }
   }
 }
 
