@@ -5,9 +5,7 @@
 // from the packaged templates, and a record of the score channel.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +14,10 @@
 #include "engine/core/core.h"
 #include "engine/input/input.h"
 #include "platform/fs/fs.h"
-#include "platform/kv/kv.h"
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/FruitForecastGame/FruitForecastGame.h"
+#include "tests/support/support.h"
 
 namespace forecasttest {
 
@@ -37,23 +35,13 @@ class ScoreRecorder : public EventReceiver<int> {
 class ForecastTest : public ::testing::Test {
  protected:
   ForecastTest() {
-    std::string pattern = ::testing::TempDir() + "dw-forecast-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    data_ = pattern;
-    platform::fs::SetPersistentDataPath(data_);
-    platform::kv::ResetDefault();
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
+    guard_.UseDataFolder(data_.Path());
+    guard_.UseAssetRoot(platform::fs::AssetsPath());
     HapticFeedback::SetObserver([this](UIFeedbackType type) { pulses.push_back(type); });
   }
   ~ForecastTest() override {
     HapticFeedback::SetObserver(nullptr);
     world_.reset();
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
   }
 
   // A shipped level in a fresh world, through its first frame, begun.
@@ -104,8 +92,8 @@ class ForecastTest : public ::testing::Test {
   std::vector<UIFeedbackType> pulses;
 
  private:
-  std::string data_;
-  std::string previousRoot_;
+  testsupport::TempFolder data_{"dw-forecast"};
+  testsupport::StateGuard guard_;  // after the folder it points at
 };
 
 }  // namespace forecasttest
