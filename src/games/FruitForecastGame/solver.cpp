@@ -19,7 +19,7 @@ constexpr float MOVE_COST = 0.002f;
 // A fruit counts as caught only this far inside the opening, a dropping as
 // dodged only this far outside it: the rim and the lean take the rest.
 constexpr float FRUIT_MARGIN = 0.04f;
-constexpr float POOP_MARGIN = 0.08f;
+constexpr float POOP_MARGIN = 0.16f;
 // Where the press lands behind the basket: on the drag surface.
 constexpr float SURFACE_DEPTH = 1.0f;
 
