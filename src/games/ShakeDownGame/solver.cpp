@@ -80,6 +80,7 @@ engine::Routine Solver::Play(Game& game) {
     }
     const int before = g->GetScore();
     co_await Pour(ref, PourDirection(*g, idleRounds));
+    if (!landed_) continue;
     // Wait for the jar to swing back before the next round reads the candies.
     for (float waited = 0; waited < UPRIGHT_WAIT; waited += engine::Time::DeltaTime()) {
       g = ref.Get();
@@ -114,6 +115,14 @@ engine::Routine Solver::Pour(engine::Ref<Game> ref, engine::Vector2 mouth) {
   const int frames = static_cast<int>(std::ceil(deepest / perEvent)) + 40;  // the drag threshold eats a few
   engine::Vector3 at = centre - finger * (dragStep * static_cast<float>(frames) * 0.5f);
   PointerDown(ScreenPoint(at));
+  co_await engine::NextFrame{};
+  // A press the jar did not get (a dialog still over the level) is no round.
+  landed_ = ref.Get() && ref.Get()->GetJar() && ref.Get()->GetJar()->isDragging;
+  if (!landed_) {
+    PointerUp(ScreenPoint(at));
+    for (int i = 0; i < 10; ++i) co_await engine::NextFrame{};
+    co_return;
+  }
   auto move = [&](engine::Vector3 by) {
     at += by;
     PointerMove(ScreenPoint(at));

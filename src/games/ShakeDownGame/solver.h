@@ -39,6 +39,8 @@ class Solver : public BaseGame::SolverFor<Game> {
 
  private:
   engine::Routine Pour(engine::Ref<Game> game, engine::Vector2 mouth);
+
+  bool landed_ = false;  // the last round's press reached the jar
 };
 
 }  // namespace ShakeDownGame
