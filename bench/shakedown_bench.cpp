@@ -60,7 +60,7 @@ struct BusyJar {
     world->Step(DT);
     game->BeginGame(false);
     world->Run(50, DT);  // the candies settle
-    // Press over the jar and lean it 60 degrees away from the camera.
+    // Press over the jar and lean it away from the camera.
     const engine::Vector3 centre = game->GetJar()->GetTransform()->GetPosition() + engine::Vector3(0, 5, 0);
     const engine::Vector3 a = engine::Camera::Main()->WorldToScreenPoint(centre);
     const engine::Vector3 b = engine::Camera::Main()->WorldToScreenPoint(centre + engine::Vector3(0, 0, 0.02f));
@@ -89,7 +89,7 @@ void BM_ShakeDownFrame(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    // Back and forth between about 45 and 60 degrees of lean.
+    // Back and forth by 15 degrees of lean; the label shows where it ended.
     busy.Rock((busy.frame++ / SWEEP) % 2 == 0 ? -1 : 1);
   }
   state.SetLabel(busy.level + ", " + std::to_string(busy.game->CandiesLeft()) + " candies, " +
