@@ -63,19 +63,26 @@ Rect ChildAreaOf(const Transform* transform) {
 }
 
 Rect RectTransform::LayoutIn(const Rect& parent) {
+  // Most rectangles hold still from frame to frame: with the same inputs and
+  // the Transform where we left it, the answer and the Transform stay as they are.
+  Transform* t = GetTransform();
+  const Vector3 local = t->GetLocalPosition();
+  const Inputs inputs = Current(parent);
+  if (synced_ && local.x == written_.x && local.y == written_.y && inputs == laidOut_) return rect_;
+
   const Vector2 parentMin(parent.x, parent.y), parentSize(parent.width, parent.height);
   const Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
   const Vector2 anchorPoint = parentMin + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
 
   // Someone else moved the Transform since we last placed it: take that as the new anchored position.
-  Transform* t = GetTransform();
-  const Vector3 local = t->GetLocalPosition();
   if (synced_ && (local.x != written_.x || local.y != written_.y)) anchoredPosition = Vector2(local.x, local.y) - anchorPoint;
   const Vector2 wanted = anchorPoint + anchoredPosition;
   if (local.x != wanted.x || local.y != wanted.y) t->SetLocalPosition({wanted.x, wanted.y, local.z});
   written_ = wanted;
   synced_ = true;
-  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  laidOut_ = Current(parent);  // anchoredPosition may have just been taken from the Transform
+  rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return rect_;
 }
 
 Rect RectTransform::GetRect() const {

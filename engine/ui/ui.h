@@ -112,8 +112,19 @@ class RectTransform : public Component {
   Rect LayoutIn(const Rect& parentRect);
 
  private:
+  // What the last layout was computed from. The fields are public and written
+  // directly, so a change is found by comparing them with this copy.
+  struct Inputs {
+    Vector2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+    Rect parent;
+    bool operator==(const Inputs&) const = default;
+  };
+  Inputs Current(const Rect& parent) const { return {anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot, parent}; }
+
   bool synced_ = false;
   Vector2 written_{0.0f, 0.0f};  // the local x, y last given to the Transform
+  Inputs laidOut_{};
+  Rect rect_{};  // the rectangle laid out from laidOut_
 };
 
 // The rectangle children of `transform` lay out in, in its local units: its
