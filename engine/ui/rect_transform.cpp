@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/ui_internal.h"
 
@@ -55,8 +56,7 @@ Rect ChildAreaOf(const Transform* transform) {
   if (!transform) return {};
   const GameObject* object = transform->GetGameObject();
   if (Canvas* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
-    canvas->ApplyRootTransform();
-    return ui_detail::RootRect(*canvas);
+    return ui_detail::PlaceRoot(*canvas);
   }
   if (auto* rect = object->GetComponent<RectTransform>()) return rect->LayoutIn(ChildAreaOf(transform->GetParent()));
   return Centred(ChildAreaOf(transform->GetParent()));
@@ -67,8 +67,14 @@ Rect RectTransform::LayoutIn(const Rect& parent) {
   // the Transform where we left it, the answer and the Transform stay as they are.
   Transform* t = GetTransform();
   const Vector3 local = t->GetLocalPosition();
+  // Compared bit for bit: one block compare is cheaper than the arithmetic it
+  // saves, where fourteen float compares were not. Equal bits give equal
+  // results; a -0 for a 0 only costs one layout more.
+  static_assert(sizeof(Inputs) == 14 * sizeof(float), "no padding between the compared fields");
   const Inputs inputs = Current(parent);
-  if (synced_ && local.x == written_.x && local.y == written_.y && inputs == laidOut_) return rect_;
+  if (synced_ && local.x == written_.x && local.y == written_.y &&
+      std::memcmp(&inputs, &laidOut_, sizeof(Inputs)) == 0)
+    return rect_;
 
   const Vector2 parentMin(parent.x, parent.y), parentSize(parent.width, parent.height);
   const Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
