@@ -654,8 +654,10 @@ class InputField : public Selectable {
 // Keeps the enabled canvases and widgets, runs the per-frame UI work in the
 // Animate phase after the animators (fades, widget states, layout of every
 // root canvas) and draws the canvases as an overlay of the RenderSystem.
-// Cost per frame: one walk of each canvas's tree for layout, one more for
-// drawing when there is a device, and one text layout per changed text.
+// Cost per frame: one walk of each canvas's tree for layout (a rectangle whose
+// fields, parent rectangle and Transform are as it left them costs one compare
+// of its inputs), one more for drawing when there is a device, and one text
+// layout per changed text.
 class UISystem : public System {
  public:
   static UISystem& Current();
