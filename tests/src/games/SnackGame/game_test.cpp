@@ -278,4 +278,40 @@ TEST_F(SnackField, ShadowStaysOnTheGroundUnderItsItem) {
   }
 }
 
+// Steered by the solver's plan each frame, the character waiting in the
+// middle of the field gets out from under an item to avoid that falls there,
+// wherever near it the item comes down, and never runs into it.
+TEST_F(SnackField, SolverLeavesTheColumnOfAnItemFallingWhereItWaits) {
+  struct Case {
+    engine::Vector3 drop;
+    float speed;
+  };
+  const Case cases[] = {
+      {{0.32f, 10.0f, -0.41f}, 8.0f},
+      {{0.0f, 10.0f, 0.0f}, 8.0f},
+      {{-0.6f, 8.0f, 0.2f}, 5.0f},
+      {{0.2f, 4.0f, 0.5f}, 8.0f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(::testing::Message() << "drop at " << c.drop.x << ", " << c.drop.y << ", " << c.drop.z);
+    game_->fieldRadius = 5.0f;
+    player_->moveSpeed = c.speed;
+    Begin(GAMETYPE::BOB);
+    game_->StartPlaying();
+    auto* solver = engine::GameObject::Create("Bot")->AddComponent<SnackGame::Solver>();
+    engine::Ref<engine::GameObject> item(Item(false, c.drop)->GetGameObject());
+    for (int frame = 0; frame < 150 && item; ++frame) {
+      const SnackGame::Solver::Plan plan = solver->Choose(*game_);
+      const engine::Vector3 at = player_->GetPosition();
+      player_->isDragging = plan.move;
+      player_->moveOffset = {plan.point.x - at.x, 0.0f, plan.point.z - at.z};
+      world_->Step(DT);
+    }
+    EXPECT_FALSE(item) << "it came down and was removed";
+    EXPECT_EQ(game_->GetScore(), 1) << "on the ground, not on the character";
+    EXPECT_FALSE(game_->IsLoseAnim());
+  }
+}
+
 }  // namespace
