@@ -184,6 +184,33 @@ TEST_F(SnackField, BobItemStaysTopplesAndScoresOnce) {
   EXPECT_FALSE(game_->IsLoseAnim()) << "the character ran into it after it scored";
 }
 
+// An item coming to rest on a kept isBob item has landed: in a BOB level
+// food there loses and anything else scores, rather than lying there
+// undecided and leaving the level without an end.
+TEST_F(SnackField, ItemLandingOnAKeptItemHasLanded) {
+  for (bool isFood : {false, true}) {
+    SetUp();
+    SCOPED_TRACE(isFood ? "food" : "other");
+    game_->CompleteScore = 5;
+    Begin(GAMETYPE::BOB);
+    engine::GameObject* base = engine::GameObject::Create("Shaker");
+    base->GetTransform()->SetPosition({2.0f, 0.6f, 0});
+    base->AddComponent<engine::BoxCollider>()->size = {1.6f, 1.2f, 1.6f};
+    auto* kept = base->AddComponent<DropItem>();
+    kept->isFood = false;
+    kept->isBob = true;
+    kept->AddBody();
+    game_->AddObject(kept);
+    Run(0.3f);
+    ASSERT_EQ(game_->GetScore(), 1) << "the kept item landed";
+    engine::Ref<engine::GameObject> item(Item(isFood, {2.0f, 2.5f, 0})->GetGameObject());
+    Run(0.8f);
+    EXPECT_FALSE(item) << "it was decided and removed";
+    EXPECT_EQ(game_->GetScore(), isFood ? 1 : 2);
+    EXPECT_EQ(game_->HasLost(), isFood);
+  }
+}
+
 // Once won, a contact that would lose leaves the win standing.
 TEST_F(SnackField, LosingContactAfterWinKeepsWin) {
   game_->CompleteScore = 1;
