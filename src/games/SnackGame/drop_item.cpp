@@ -16,6 +16,13 @@ bool NameHas(const engine::GameObject* object, const char* word) {
   return name.find(word) != std::string::npos;
 }
 
+// A kept isBob item that has had its outcome is part of the field: an item
+// coming to rest on it has landed, or it would lie there undecided for good.
+bool IsKeptItem(const engine::GameObject* object) {
+  const DropItem* item = object ? object->GetComponentInParent<DropItem>() : nullptr;
+  return item && item->isBob && item->IsResolved();
+}
+
 void Play(SoundIDs id) {
   if (SoundSystem* sounds = SoundSystem::Instance()) sounds->PlaySFX(id);
 }
@@ -41,7 +48,7 @@ void DropItem::OnCollisionEnter(const engine::Collision& collision) {
   if (!owner || IsDeleted() || resolved) return;
   HapticFeedback::Generate(UIFeedbackType::ImpactLight);
   const bool bob = owner->GameType == GAMETYPE::BOB;
-  if (NameHas(collision.gameObject, "wall")) {
+  if (NameHas(collision.gameObject, "wall") || IsKeptItem(collision.gameObject)) {
     if (bob) {
       Resolve(!isFood);
     } else if (isFood) {

@@ -13,6 +13,7 @@ namespace SnackGame {
 //
 //   touches       BOB, food     BOB, not food   TOILET, food    TOILET, not food
 //   a "wall"      loss          point           point           countdown
+//   (or a kept isBob item after its outcome, which is part of the field)
 //   the "player"  point         loss            loss            point
 //
 // and it is removed afterwards (never with isBob; the countdown keeps it).

@@ -16,6 +16,11 @@ constexpr int SAMPLES = 10;
 constexpr float ARRIVED = 0.08f;
 // How far ahead of the character the finger rests on a detour.
 constexpr float DETOUR_REACH = 2.0f;
+// What turning off the detour in progress costs, world units of goal
+// distance. Every detour runs the same length, so without it the cheapest
+// one points back across the goal each frame and the character dithers in
+// place until the item it should flee comes down on it.
+constexpr float SWITCH_COST = 1.5f;
 
 // What the solver knows of an item in play.
 struct Seen {
@@ -119,7 +124,7 @@ engine::Vector2 Solver::Touchable(engine::Vector3 from, engine::Vector3 to) {
   return ScreenPoint(from + (to - from) * lo);
 }
 
-Solver::Plan Solver::Choose(const Game& game) const {
+Solver::Plan Solver::Choose(const Game& game) {
   Plan plan;
   const MovingPlayer* player = game.GetPlayer();
   if (!player) return plan;
@@ -140,6 +145,7 @@ Solver::Plan Solver::Choose(const Game& game) const {
   const float speed = player->moveSpeed;
   const float dt = horizon / SAMPLES;
   float bestCost = std::numeric_limits<float>::infinity();
+  int chosen = 0;
   // Candidate 0 runs straight to the goal and stops there, 1 stands still,
   // the rest run in a fixed direction for the whole horizon.
   for (int c = 0; c < DIRECTIONS + 2; ++c) {
@@ -162,9 +168,11 @@ Solver::Plan Solver::Choose(const Game& game) const {
     }
     // A run that hits is only taken when every run does, then the one
     // that ends farthest from the closest danger wins by its goal distance.
-    const float cost = (hit ? 1000.0f : 0.0f) + glm::length(goal - p) + (c == 0 ? 0.0f : 0.05f);
+    const float cost = (hit ? 1000.0f : 0.0f) + glm::length(goal - p) + (c == 0 ? 0.0f : 0.05f) +
+                       (c >= 2 && c - 2 != detour ? SWITCH_COST : 0.0f);
     if (cost < bestCost) {
       bestCost = cost;
+      chosen = c;
       if (c == 0) {
         plan.move = glm::length(goal - at) > ARRIVED;
         plan.point = goal;
@@ -176,6 +184,7 @@ Solver::Plan Solver::Choose(const Game& game) const {
       }
     }
   }
+  detour = chosen >= 2 ? chosen - 2 : -1;
   return plan;
 }
 

@@ -27,9 +27,12 @@ class Solver : public BaseGame::SolverFor<Game> {
     bool move = false;             // false: stand still (release)
     engine::Vector3 point{0.0f};  // where to hold the finger
   };
-  // Where the character should run this frame. Costs one pass over the
-  // game's items per sampled position: 18 candidate runs of 10 samples.
-  Plan Choose(const Game& game) const;
+  // Where the character should run this frame. A detour, once taken, is
+  // kept while it stays clear and the goal cannot be reached safely, so the
+  // character does not swing back and forth under a falling item. Costs one
+  // pass over the game's items per sampled position: 18 candidate runs of
+  // 10 samples.
+  Plan Choose(const Game& game);
 
  protected:
   engine::Routine Play(Game& game) override;
@@ -37,6 +40,8 @@ class Solver : public BaseGame::SolverFor<Game> {
  private:
   // Where to touch to run from `from` toward the ground point `to`.
   static engine::Vector2 Touchable(engine::Vector3 from, engine::Vector3 to);
+
+  int detour = -1;  // direction of the detour taken last frame, or -1
 };
 
 }  // namespace SnackGame

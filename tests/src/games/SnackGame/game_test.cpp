@@ -184,6 +184,33 @@ TEST_F(SnackField, BobItemStaysTopplesAndScoresOnce) {
   EXPECT_FALSE(game_->IsLoseAnim()) << "the character ran into it after it scored";
 }
 
+// An item coming to rest on a kept isBob item has landed: in a BOB level
+// food there loses and anything else scores, rather than lying there
+// undecided and leaving the level without an end.
+TEST_F(SnackField, ItemLandingOnAKeptItemHasLanded) {
+  for (bool isFood : {false, true}) {
+    SetUp();
+    SCOPED_TRACE(isFood ? "food" : "other");
+    game_->CompleteScore = 5;
+    Begin(GAMETYPE::BOB);
+    engine::GameObject* base = engine::GameObject::Create("Shaker");
+    base->GetTransform()->SetPosition({2.0f, 0.6f, 0});
+    base->AddComponent<engine::BoxCollider>()->size = {1.6f, 1.2f, 1.6f};
+    auto* kept = base->AddComponent<DropItem>();
+    kept->isFood = false;
+    kept->isBob = true;
+    kept->AddBody();
+    game_->AddObject(kept);
+    Run(0.3f);
+    ASSERT_EQ(game_->GetScore(), 1) << "the kept item landed";
+    engine::Ref<engine::GameObject> item(Item(isFood, {2.0f, 2.5f, 0})->GetGameObject());
+    Run(0.8f);
+    EXPECT_FALSE(item) << "it was decided and removed";
+    EXPECT_EQ(game_->GetScore(), isFood ? 1 : 2);
+    EXPECT_EQ(game_->HasLost(), isFood);
+  }
+}
+
 // Once won, a contact that would lose leaves the win standing.
 TEST_F(SnackField, LosingContactAfterWinKeepsWin) {
   game_->CompleteScore = 1;
@@ -275,6 +302,42 @@ TEST_F(SnackField, ShadowStaysOnTheGroundUnderItsItem) {
     ASSERT_NEAR(at.y, ground->groundY, 1e-4f) << "frame " << frame;
     ASSERT_NEAR(at.x, above.x, 1e-4f);
     ASSERT_NEAR(at.z, above.z, 1e-4f);
+  }
+}
+
+// Steered by the solver's plan each frame, the character waiting in the
+// middle of the field gets out from under an item to avoid that falls there,
+// wherever near it the item comes down, and never runs into it.
+TEST_F(SnackField, SolverLeavesTheColumnOfAnItemFallingWhereItWaits) {
+  struct Case {
+    engine::Vector3 drop;
+    float speed;
+  };
+  const Case cases[] = {
+      {{0.32f, 10.0f, -0.41f}, 8.0f},
+      {{0.0f, 10.0f, 0.0f}, 8.0f},
+      {{-0.6f, 8.0f, 0.2f}, 5.0f},
+      {{0.2f, 4.0f, 0.5f}, 8.0f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(::testing::Message() << "drop at " << c.drop.x << ", " << c.drop.y << ", " << c.drop.z);
+    game_->fieldRadius = 5.0f;
+    player_->moveSpeed = c.speed;
+    Begin(GAMETYPE::BOB);
+    game_->StartPlaying();
+    auto* solver = engine::GameObject::Create("Bot")->AddComponent<SnackGame::Solver>();
+    engine::Ref<engine::GameObject> item(Item(false, c.drop)->GetGameObject());
+    for (int frame = 0; frame < 150 && item; ++frame) {
+      const SnackGame::Solver::Plan plan = solver->Choose(*game_);
+      const engine::Vector3 at = player_->GetPosition();
+      player_->isDragging = plan.move;
+      player_->moveOffset = {plan.point.x - at.x, 0.0f, plan.point.z - at.z};
+      world_->Step(DT);
+    }
+    EXPECT_FALSE(item) << "it came down and was removed";
+    EXPECT_EQ(game_->GetScore(), 1) << "on the ground, not on the character";
+    EXPECT_FALSE(game_->IsLoseAnim());
   }
 }
 
