@@ -1,6 +1,9 @@
 #include "app/game_options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
@@ -10,6 +13,7 @@
 #include "src/core/settings/settings.h"
 #include "src/localization/localization.h"
 #include "src/services/backend/backend.h"
+#include "src/services/remoteconfig/remoteconfig.h"
 
 namespace app {
 
@@ -34,8 +38,10 @@ bool ParseGameOption(const std::vector<std::string>& args, size_t& i, Options& o
     std::string v;
     if (!value(v)) return true;
     char* end = nullptr;
+    errno = 0;
     long n = std::strtol(v.c_str(), &end, 10);
-    if (*end != '\0' || n <= 0 || n > 1000000) error = "option --levels needs a positive whole number, got \"" + v + "\"";
+    if (*end != '\0' || errno == ERANGE || std::isspace(static_cast<unsigned char>(v.front())) || n <= 0 || n > 1000000)
+      error = "option --levels needs a positive whole number, got \"" + v + "\"";
     else o.levels = static_cast<int>(n);
   } else {
     return false;
@@ -76,19 +82,24 @@ std::string ApplyGameOptionsWithContent(const Options& o) {
   if (!o.lang.empty() && !Localization::SetStartupLanguage(o.lang))
     return "option --lang: \"" + o.lang + "\" is not a language of the game";
   if (!o.level.empty()) {
+    using Plimsa::SDK::RemoteConfig;
+    if (!RemoteConfig::IsPlainLevelName(o.level))
+      return "option --level: \"" + o.level + "\" is not a level name (letters, digits, \"_\" and \"-\" only)";
+    if (!RemoteConfig::IsLevelScene(o.level)) return "option --level: \"" + o.level + "\" is not a level scene of the build";
+    Boot::OverrideLevelList({o.level});
+  }
+  if (!o.scene.empty()) {
     bool found = false;
     for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings() && !found; ++i) {
       std::string path = engine::SceneManager::GetScenePathByBuildIndex(i);
-      size_t slash = path.find_last_of('/');
-      std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-      size_t dot = name.rfind('.');
-      if (dot != std::string::npos) name.resize(dot);
-      found = name == o.level && i > 0;  // index 0 is the start-up scene
+      std::string name = std::filesystem::path(path).stem().string();
+      found = name == o.scene;
     }
-    if (!found) return "option --level: \"" + o.level + "\" is not a level scene of the build";
-    Boot::OverrideLevelList({o.level});
+    if (!found) return "option --scene: \"" + o.scene + "\" is not a scene of the build";
   }
   return "";
 }
+
+const std::string& GameStartFailure() { return Boot::StartFailure(); }
 
 }  // namespace app

@@ -27,4 +27,8 @@ std::string ApplyGameOptionsBeforeWorld(const Options& options);
 // to play. Returns "" or the message for an exit with status 2.
 std::string ApplyGameOptionsWithContent(const Options& options);
 
+// Why the game's start-up gave up ("" when it did not): the run ends with
+// a non-zero status.
+const std::string& GameStartFailure();
+
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/autoplay.h"
 #include "app/game_options.h"
 #include "app/options.h"
@@ -17,6 +19,23 @@ namespace {
 constexpr const char* VERSION = "1.0.0";
 constexpr int DEFAULT_FRAME_RATE = 60;
 
+// Why the packaged scene list cannot be used ("" when it can, or when there
+// is none and the scene folder's order applies): a list that does not read
+// as {"scenes": [names]} would start a game without its levels.
+std::string BrokenSceneList(const std::string& assets) {
+  std::string path = assets + "/scenes/build.json";
+  if (!platform::fs::Exists(path)) return "";
+  std::optional<std::string> text = platform::fs::ReadFile(path, 1 << 20);
+  if (!text) return path + " cannot be read";
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  if (j.is_discarded()) return path + " is not JSON";
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    return path + " does not hold {\"scenes\": [names]}";
+  for (const nlohmann::json& name : j["scenes"])
+    if (!name.is_string()) return path + " lists something that is not a scene name";
+  return "";
+}
+
 int Run(const app::Options& options) {
   platform::log::SetVerbose(options.verbose);
   int faults = 0;
@@ -25,7 +44,14 @@ int Run(const app::Options& options) {
   });
   if (!options.dataDir.empty()) platform::fs::SetPersistentDataPath(options.dataDir);
   if (!options.assetsDir.empty()) platform::fs::SetAssetsPath(options.assetsDir);
+  // A save interrupted by a crash or a kill leaves its temporary file.
+  platform::fs::RemoveStaleTemporaryFiles(platform::fs::PersistentDataPath());
   engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
+  if (std::string broken = BrokenSceneList(platform::fs::AssetsPath()); !broken.empty()) {
+    platform::log::Error("App: cannot start: " + broken);
+    platform::log::RemoveSink(faultSink);
+    return 1;
+  }
   engine::LayerMask::Load();
   if (std::string refused = app::ApplyGameOptionsBeforeWorld(options); !refused.empty()) {
     std::fprintf(stderr, "doodlewick: %s\n", refused.c_str());
@@ -90,6 +116,7 @@ int Run(const app::Options& options) {
   }
   int status = 0;
   if (window && !options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) status = 1;
+  if (!app::GameStartFailure().empty()) status = 1;
   // Read before the world goes: the bot goes with it.
   int won = botRef ? botRef->Won() : 0;
   int lost = botRef ? botRef->Lost() : 0;
@@ -126,5 +153,14 @@ int main(int argc, char** argv) {
     std::printf("doodlewick %s\n", VERSION);
     return 0;
   }
-  return Run(parsed.options);
+  // Nothing the game does is meant to throw this far; if something does, the
+  // run ends with one line instead of an abort.
+  try {
+    return Run(parsed.options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "doodlewick: stopped by an error: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "doodlewick: stopped by an unknown error\n");
+  }
+  return 1;
 }

@@ -1,16 +1,43 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/game_options.h"
 
 namespace app {
 namespace {
 
+// A finite number written out whole: "nan", "inf" and values past a
+// double's range are refused.
 bool ToDouble(const std::string& text, double& out) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
   char* end = nullptr;
+  errno = 0;
   out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
+  return end && *end == '\0' && errno != ERANGE && std::isfinite(out);
+}
+
+// A whole number of 0 or more that fits in 64 bits, digits only.
+bool ToUnsigned(const std::string& text, uint64_t& out) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  errno = 0;
+  out = std::strtoull(text.c_str(), nullptr, 10);
+  return errno != ERANGE;
+}
+
+// A folder option's value: "" when it works, else why not.
+std::string CheckFolder(const std::string& option, const std::string& dir, bool mustExist) {
+  if (dir.empty()) return "option " + option + " needs a folder, got an empty value";
+  std::error_code ec;
+  bool exists = std::filesystem::exists(dir, ec);
+  if (exists && !std::filesystem::is_directory(dir, ec)) return "option " + option + ": \"" + dir + "\" is not a folder";
+  if (!exists && mustExist) return "option " + option + ": the folder \"" + dir + "\" does not exist";
+  return "";
 }
 
 // Options that each parse but cannot work together.
@@ -64,26 +91,33 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--seconds" || a == "--fixed-dt") {
       if (!value(v)) return r;
       double d = 0;
-      if (!ToDouble(v, d) || d <= 0) {
-        r.error = "option " + a + " needs a positive number of seconds, got \"" + v + "\"";
+      // A year of simulated time is more than any run needs; beyond it the
+      // frame clock loses its precision.
+      if (!ToDouble(v, d) || d <= 0 || d > 365.0 * 24 * 3600) {
+        r.error = "option " + a + " needs a positive, finite number of seconds, got \"" + v + "\"";
         return r;
       }
       (a == "--seconds" ? o.seconds : o.fixedDt) = d;
     } else if (a == "--seed") {
       if (!value(v)) return r;
-      char* end = nullptr;
-      o.seed = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0') {
-        r.error = "option --seed needs a whole number, got \"" + v + "\"";
+      if (!ToUnsigned(v, o.seed)) {
+        r.error = "option --seed needs a whole number from 0 to 18446744073709551615, got \"" + v + "\"";
         return r;
       }
       o.seedGiven = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return r;
+      // Made on demand; only something in the way or no name at all is refused.
+      if (r.error = CheckFolder(a, o.dataDir, false); !r.error.empty()) return r;
     } else if (a == "--assets") {
       if (!value(o.assetsDir)) return r;
+      if (r.error = CheckFolder(a, o.assetsDir, true); !r.error.empty()) return r;
     } else if (a == "--scene") {
       if (!value(o.scene)) return r;
+      if (o.scene.empty()) {
+        r.error = "option --scene needs a scene name";
+        return r;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
       if (o.screenshot.empty()) {

@@ -1,6 +1,8 @@
 #include "app/window_loop.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
@@ -53,6 +55,15 @@ std::unique_ptr<GameWindow> GameWindow::Open(engine::World& world, bool vsync) {
   std::unique_ptr<engine::gfx::Device> device = engine::gfx::Device::Create(settings);
   if (!device) {
     platform::log::Error("App: cannot open the game window; --headless runs without one");
+    return nullptr;
+  }
+  // With no display SDL may settle on a driver that shows nothing (offscreen,
+  // dummy): the game would run unseen. Only an explicit SDL_VIDEODRIVER
+  // asks for that.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") && !(asked && *asked)) {
+    platform::log::Error("App: no display to open the game window on; run with --headless to play without one");
     return nullptr;
   }
   // Device::Create asked for the swap interval already; this reports whether it took.

@@ -99,6 +99,9 @@ function(dw_test)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE dw_options GTest::gtest_main GTest::gmock ${T_LIBS})
   dw_link(${name} ${T_DEPS})
+  # The shared test library, after the whole archives so that its own needs
+  # (the engine core, the store) resolve against them when a test names them.
+  target_link_libraries(${name} PRIVATE tests_support)
   add_dependencies(${name} dw_assets)
   # Each test runs through `env` with the shared environment; ctest's own
   # ENVIRONMENT property loses every entry but the first on this path.
@@ -111,10 +114,13 @@ endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, in
 # name order, so a new module or mini-game needs no edit of a central list.
+# dw_add_subfolders(FIRST <names>) adds those first (a library the others link).
 function(dw_add_subfolders)
+  cmake_parse_arguments(S "" "" "FIRST" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
-  foreach(child IN LISTS children)
+  list(REMOVE_ITEM children ${S_FIRST})
+  foreach(child IN LISTS S_FIRST children)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

@@ -1,5 +1,7 @@
 #include "engine/audio/sdl_output.h"
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -16,6 +18,26 @@ bool isOpen = false;
 // the software mixer not to underrun on a busy frame.
 constexpr int BUFFER_FRAMES = 1024;
 
+// The sound library of the desktop prints its own lines to stderr when it
+// finds no device, before the engine's one line says the same. Its handler
+// is set through the library SDL itself loads (no link-time dependency);
+// without it, or without the symbol, nothing changes.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(&IgnoreAlsaMessage);
+  // Kept loaded: the handler must outlive every use of the library.
+}
+
 }  // namespace
 
 bool Open(int frequency, OutputFormat& out, std::string& error) {
@@ -23,6 +45,7 @@ bool Open(int frequency, OutputFormat& out, std::string& error) {
     error = "another audio device already owns it";
     return false;
   }
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;

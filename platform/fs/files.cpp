@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -79,25 +81,34 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const std::string& path) {
+namespace {
+
+// The read itself; fills fault and reason instead of logging.
+std::optional<std::string> ReadWhole(const std::string& path, std::uint64_t maxBytes, ReadFault& fault,
+                                     std::string& reason) {
+  fault = ReadFault::Unreadable;
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.Valid()) {
     int error = errno;
-    if (error == ENOENT)
-      log::Warning("Files: read " + path + ": " + Reason(error));
-    else
-      Fail("read", path, Reason(error));
+    if (error == ENOENT) fault = ReadFault::Missing;
+    reason = Reason(error);
     return std::nullopt;
   }
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
-    Fail("read", path, Reason(errno));
+    reason = Reason(errno);
     return std::nullopt;
   }
   if (S_ISDIR(info.st_mode)) {
-    Fail("read", path, "is a folder");
+    reason = "is a folder";
     return std::nullopt;
   }
+  auto tooLarge = [&] {
+    fault = ReadFault::TooLarge;
+    reason = "larger than " + std::to_string(maxBytes) + " bytes, the most this file can hold";
+    return std::nullopt;
+  };
+  if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge();
   std::string bytes;
   if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
   // Read to the end rather than trusting the size: files under /proc and
@@ -107,13 +118,82 @@ std::optional<std::string> ReadFile(const std::string& path) {
     ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      Fail("read", path, Reason(errno));
+      reason = Reason(errno);
       return std::nullopt;
     }
     if (got == 0) break;
+    if (bytes.size() + static_cast<size_t>(got) > maxBytes) return tooLarge();
     bytes.append(buffer, static_cast<size_t>(got));
   }
+  fault = ReadFault::None;
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
+  ReadFault fault = ReadFault::None;
+  std::string reason;
+  std::optional<std::string> bytes = ReadWhole(path, maxBytes, fault, reason);
+  if (fault == ReadFault::Missing) log::Warning("Files: read " + path + ": " + reason);
+  else if (fault != ReadFault::None) Fail("read", path, reason);
+  return bytes;
+}
+
+std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes, ReadFault& fault,
+                                    std::string& reason) {
+  reason.clear();
+  return ReadWhole(path, maxBytes, fault, reason);
+}
+
+std::optional<std::string> SetAside(const std::string& path, std::string_view why) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string base = path + "." + std::string(why) + "-" + stamp;
+  std::string target = base;
+  for (int n = 1; Exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+  if (::rename(path.c_str(), target.c_str()) != 0) {
+    Fail("set aside", path, Reason(errno));
+    return std::nullopt;
+  }
+  return target;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& dir, double maxAgeSeconds) {
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(dir, ec);
+  if (ec) return 0;
+  int removed = 0;
+  std::time_t now = std::time(nullptr);
+  for (std::filesystem::recursive_directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    // The game's own subfolders (stand-in SDK state, caches) and no deeper.
+    if (it.depth() >= 1) it.disable_recursion_pending();
+    std::string name = it->path().filename().string();
+    size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0) continue;
+    // "<pid>-<n>", both decimal: anything else is not one of ours.
+    std::string_view rest = std::string_view(name).substr(mark + 5);
+    size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) continue;
+    auto digits = [](std::string_view text) {
+      return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) continue;
+    struct stat info {};
+    std::string path = it->path().string();
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    pid_t writer = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    bool writerGone = writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
+    bool old = std::difftime(now, info.st_mtime) > maxAgeSeconds;
+    if ((writerGone || old) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  if (removed > 0)
+    log::Important("Files: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves in " + dir);
+  return removed;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {

@@ -47,10 +47,43 @@ std::string StreamingAssetsPath();
 
 // ---- Files -----------------------------------------------------------------
 
+// The largest file ReadFile takes when the caller names no bound: far above
+// any save, cache or packaged file of the game, far below what would not fit
+// in memory.
+inline constexpr std::uint64_t DEFAULT_READ_LIMIT = 256ull << 20;
+
 // The whole file, byte for byte (binary-safe). Missing or unreadable: nullopt
-// and a log line. Reads the file in one go: meant for saves, caches and
-// assets, not for streams.
-std::optional<std::string> ReadFile(const std::string& path);
+// and a log line. A file larger than maxBytes (by its size or by what is read:
+// a sparse or growing file) is refused the same way without reading on, so
+// a huge file never costs more than maxBytes of memory. Reads the file in
+// one go: meant for saves, caches and assets, not for streams.
+std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes = DEFAULT_READ_LIMIT);
+
+// Why ReadFile failed, for a caller that must tell "nothing there" from "there
+// but not readable" (a missing file must not be set aside; an unreadable one
+// must not be overwritten).
+enum class ReadFault { None, Missing, Unreadable, TooLarge };
+
+// ReadFile that says why it failed instead of logging (fault is None and
+// reason empty on success), for a caller that logs one line of its own.
+std::optional<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes, ReadFault& fault,
+                                    std::string& reason);
+
+// Moves a stored file that did not read cleanly out of the way, so the next
+// save cannot replace what may still be recovered by hand: renames it to
+// "<path>.<why>-<UTC time>" (why: "unreadable", "damaged", ...; a number is
+// appended when that name is taken). Returns the new path, or nullopt with
+// a log line when the rename failed (then the caller must not overwrite the
+// file either). Costs one rename.
+std::optional<std::string> SetAside(const std::string& path, std::string_view why);
+
+// Removes the temporary files that WriteFileAtomic leaves when the process
+// dies mid-write ("<name>.tmp-<pid>-<n>" in dir or one folder below) whose writer is no
+// longer running or that are older than maxAgeSeconds. Other files, and
+// temporary files of a live writer, are left alone. Returns how many were
+// removed; one log line per call that removed any. Costs one listing of dir
+// and of each folder in it.
+int RemoveStaleTemporaryFiles(const std::string& dir, double maxAgeSeconds = 3600);
 
 // Replaces the file with bytes so that a crash or power loss at any moment
 // leaves either the old or the new content, never a mixture: writes a

@@ -13,7 +13,15 @@ std::string LoadOrMakeId(const std::string& relativePath, const std::function<bo
   if (fs::Exists(path.string())) {
     std::optional<std::string> stored = fs::ReadFile(path.string());
     if (stored && valid(*stored)) return *stored;
-    log::Warning(std::string(logTag) + "the id in " + path.string() + " is damaged; making a new one");
+    // Kept aside, not overwritten: the old id may still be wanted by hand.
+    std::optional<std::string> aside = fs::SetAside(path.string(), stored ? "damaged" : "unreadable");
+    if (!aside) {
+      log::Error(std::string(logTag) + "the id in " + path.string() + " did not read cleanly and cannot be set aside; "
+                 "using a new one for this run only");
+      return make();
+    }
+    log::Warning(std::string(logTag) + "the id in " + path.string() + " is damaged; kept as " + *aside +
+                 ", making a new one");
   }
   std::string id = make();
   fs::CreateDirectories(path.parent_path().string());

@@ -24,4 +24,20 @@ check 'positive whole number' --offline --autoplay --levels two
 check 'is not an http or https address' --server ftp://127.0.0.1/
 check 'cannot be used together' --offline --server http://127.0.0.1:1/
 check 'needs a value' --server
+# Numbers the loop cannot use, and seeds outside the whole numbers it takes.
+check 'positive, finite number' --offline --seconds nan
+check 'positive, finite number' --offline --fixed-dt inf
+check 'positive, finite number' --offline --fixed-dt 1e999
+check 'positive, finite number' --offline --seconds -1
+check 'whole number from 0' --offline --seed -5
+check 'whole number from 0' --offline --seed 18446744073709551616
+check 'whole number from 0' --offline --seed ' 7'
+check 'positive whole number' --offline --autoplay --levels 99999999999999999999
+# Folders that are missing, empty or not folders, and names that are not scenes.
+check 'does not exist' --offline --assets "$data/no-such-folder"
+check 'is not a folder' --offline --assets "$0"
+check 'needs a folder, got an empty value' --offline --data-dir ''
+check 'is not a folder' --offline --data-dir "$0"
+check '"Nowhere" is not a scene of the build' --offline --scene Nowhere
+check 'is not a level name' --offline --level ../scenes/Boot
 exit $failed

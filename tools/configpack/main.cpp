@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "level_order.h"
 #include "platform/fs/fs.h"
 #include "src/core/settings/settings.h"
 #include "src/core/utils/utils.h"
@@ -16,9 +17,33 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: doodlewick-configpack --in CONFIG.json --out data.bin\n"
+    "usage: doodlewick-configpack --in CONFIG.json [--scenes DIR] [--out data.bin] [--json-out CONFIG.json]\n"
     "Checks the configuration (every key a GameConfig field, a level list\n"
-    "present) and writes it in the game's binary object format.\n";
+    "present) and writes it in the game's binary object format (--out) or as\n"
+    "readable JSON (--json-out). With --scenes, the level list is made from the\n"
+    "level scenes of DIR (<MiniGame>_<N>.json), each game's levels in number\n"
+    "order and the games interleaved, replacing any list in CONFIG.json.\n"
+    "       doodlewick-configpack --print data.bin\n"
+    "Prints the levels of a packed configuration, one a line.\n";
+
+// The levels of a packed configuration on standard output (scripts count and
+// name the shipped levels with it).
+int Print(const std::string& packed) {
+  std::optional<std::string> bytes = platform::fs::ReadFile(packed);
+  if (!bytes) {
+    std::fprintf(stderr, "Configpack: cannot read %s\n", packed.c_str());
+    return 1;
+  }
+  try {
+    auto config = Utils::ConvertByteArrayToSerializeObject<Plimsa::GameConfig>(*bytes);
+    for (const std::string& level : config.levelsData.value_or(std::vector<std::string>{}))
+      std::printf("%s\n", level.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Configpack: %s: %s\n", packed.c_str(), e.what());
+    return 1;
+  }
+  return 0;
+}
 
 // The game reads unknown keys as nothing and a missing level list as "keep
 // waiting": a typo here would ship a game that never leaves its splash, so
@@ -39,24 +64,29 @@ std::string Check(const nlohmann::json& j) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string in, out;
+  std::string in, out, jsonOut, scenes;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(USAGE, stdout);
       return 0;
     }
+    if (arg == "--print" && i + 1 < argc) return Print(argv[i + 1]);
     if (arg == "--in" && i + 1 < argc) {
       in = argv[++i];
     } else if (arg == "--out" && i + 1 < argc) {
       out = argv[++i];
+    } else if (arg == "--json-out" && i + 1 < argc) {
+      jsonOut = argv[++i];
+    } else if (arg == "--scenes" && i + 1 < argc) {
+      scenes = argv[++i];
     } else {
       std::fprintf(stderr, "Configpack: unknown argument '%s'\n%s", arg.c_str(), USAGE);
       return 2;
     }
   }
-  if (in.empty() || out.empty()) {
-    std::fprintf(stderr, "Configpack: give both --in and --out\n%s", USAGE);
+  if (in.empty() || (out.empty() && jsonOut.empty())) {
+    std::fprintf(stderr, "Configpack: give --in and at least one of --out and --json-out\n%s", USAGE);
     return 2;
   }
 
@@ -67,8 +97,18 @@ int main(int argc, char** argv) {
   }
   std::stringstream text;
   text << file.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  std::string problem = j.is_discarded() ? "not valid JSON" : Check(j);
+  // Ordered, so that --json-out keeps the fields where the author put them.
+  nlohmann::ordered_json readable = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+  if (!scenes.empty() && readable.is_object()) {
+    std::vector<std::string> levels = configpack::ShippedLevelOrder(scenes);
+    if (levels.empty()) {
+      std::fprintf(stderr, "Configpack: %s holds no level scene\n", scenes.c_str());
+      return 1;
+    }
+    readable["levelsData"] = levels;
+  }
+  nlohmann::json j = readable.is_discarded() ? nlohmann::json() : nlohmann::json::parse(readable.dump());
+  std::string problem = readable.is_discarded() ? "not valid JSON" : Check(j);
   Plimsa::GameConfig config;
   if (problem.empty()) {
     try {
@@ -82,12 +122,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::filesystem::path target(out);
-  if (target.has_parent_path()) platform::fs::CreateDirectories(target.parent_path().string());
-  if (!platform::fs::WriteFileAtomic(out, Utils::ConvertSerializeObjectToByteArray(config))) {
-    std::fprintf(stderr, "Configpack: cannot write %s\n", out.c_str());
-    return 1;
-  }
-  std::printf("Configpack: wrote %s (%zu levels)\n", out.c_str(), config.levelsData->size());
+  auto write = [&](const std::string& path, const std::string& bytes) {
+    std::filesystem::path target(path);
+    if (target.has_parent_path()) platform::fs::CreateDirectories(target.parent_path().string());
+    if (!platform::fs::WriteFileAtomic(path, bytes)) {
+      std::fprintf(stderr, "Configpack: cannot write %s\n", path.c_str());
+      return false;
+    }
+    std::printf("Configpack: wrote %s (%zu levels)\n", path.c_str(), config.levelsData->size());
+    return true;
+  };
+  if (!out.empty() && !write(out, Utils::ConvertSerializeObjectToByteArray(config))) return 1;
+  if (!jsonOut.empty() && !write(jsonOut, readable.dump(2) + "\n")) return 1;
   return 0;
 }

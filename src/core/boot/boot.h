@@ -25,8 +25,13 @@
 // the hand-over the start-up scene's camera (not tagged "MainCamera", so
 // Camera::Main() stays the level's) stops clearing colour.
 //
-// The routine never goes back and has no time-out: without a device
-// identity or a level list the splash stays up. Besides the routine, Boot
+// The routine never goes back. Its waiting on the network is bounded as a
+// whole (NETWORK_SECONDS on the real clock, whatever the back-end does), so
+// the first level starts within seconds of launch. When no usable
+// configuration arrives, not even the packaged default, the start fails:
+// one error line, StartFailure() says why and the run ends (the app exits
+// non-zero). Level names that are not plain scene names are dropped from a
+// configuration with one line. Besides the routine, Boot
 // keeps the install time ("INSTALL_TIME"), the tracking-consent flow, the
 // ad-revenue conversion value, reports of the device's sound mode, and
 // re-checks the back-end when the app regains focus after the hand-over.
@@ -140,6 +145,9 @@ class Boot : public Plimsa::Utilities::SingletonPersistent<Boot> {
   static constexpr const char* MISSING_GAME_INFO = "Please add your GameInfo object to run the game";
   // The splash stays up at least this long from the start of loading.
   static constexpr double MIN_SPLASH_SECONDS = 3.0;
+  // The start-up's whole wait on the back-end (authentication, configuration
+  // request, download and proxy retry together), real seconds.
+  static constexpr double NETWORK_SECONDS = 6.0;
   // A conversion value is updated only this long after the install (one day less 1 ms).
   static constexpr std::int64_t CONVERSION_WINDOW_MS = 86399999;
   static constexpr int LTV_BIN_COUNT = 64;
@@ -171,6 +179,9 @@ class Boot : public Plimsa::Utilities::SingletonPersistent<Boot> {
   std::optional<double> SplashRemain() const { return splashRemain_; }
   // Seconds from the start of loading to the hand-over (none before it).
   std::optional<double> LoadingTime() const { return loadingTime_; }
+  // Why the start-up gave up ("" while it has not): the run cannot start.
+  static const std::string& StartFailure();
+  static void ClearStartFailure();
 
   // ---- Ads
   // Starts the ad mediation once with gameInfo.MediationKey and adds a
@@ -234,6 +245,10 @@ class Boot : public Plimsa::Utilities::SingletonPersistent<Boot> {
 
  private:
   engine::Routine BootRoutine();
+  // The steps of the routine; *finished is set on every way out but an exception.
+  engine::Routine BootSteps(std::shared_ptr<bool> finished);
+  // Logs why, remembers it in StartFailure and asks the application to quit.
+  void FailStart(const std::string& why);
   void SetupInstallTime();
   void SendSoundMode();
   void UpdateConversionValue();

@@ -1,12 +1,29 @@
 #include "src/core/boot/boot.h"
 #include "src/core/progression/progression.h"
 #include "src/core/utils/utils.h"
+#include "src/services/remoteconfig/remoteconfig.h"
 
 namespace {
 std::vector<std::string>& LevelOverride() {
   static std::vector<std::string> levels;
   return levels;
 }
+// The names of a list that are plain scene names; the others (a path, an
+// empty name) are refused with one line, since a name from outside must
+// never reach a file path.
+std::vector<std::string> PlainLevelNames(const std::vector<std::string>& names, const std::string& cfgId) {
+  std::vector<std::string> plain;
+  std::string refused;
+  for (const std::string& name : names) {
+    if (Plimsa::SDK::RemoteConfig::IsPlainLevelName(name)) plain.push_back(name);
+    else refused += (refused.empty() ? "\"" : ", \"") + name + "\"";
+  }
+  if (!refused.empty())
+    Logger::Error("configuration " + cfgId + ": refusing level names that are not plain scene names: " + refused,
+                  Boot::TAG);
+  return plain;
+}
+
 }  // namespace
 
 void Boot::OverrideLevelList(std::vector<std::string> levels) { LevelOverride() = std::move(levels); }
@@ -30,9 +47,9 @@ void Boot::OnGameConfigResponse(const Plimsa::GameConfig& config) {
     app->checkiOS145 = config.checkiOS145;
     app->OnCheckSetupAds();
     app->showCrossPromote = config.showCrossPromote;
-    // A configuration without a list keeps the one there is (or none, and the splash waits).
+    // A configuration without a list keeps the one there is.
     if (!LevelOverride().empty()) app->GenerateLevelList(LevelOverride());
-    else if (config.levelsData) app->GenerateLevelList(*config.levelsData);
+    else if (config.levelsData) app->GenerateLevelList(PlainLevelNames(*config.levelsData, config.cfgId));
   } else {
     Logger::Error("no GameApplication in the start-up scene: the configuration " + config.cfgId + " is not applied", TAG);
   }

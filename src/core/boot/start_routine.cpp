@@ -37,9 +37,37 @@ engine::Camera* StartUpCamera() {
   return engine::Camera::Main();
 }
 
+bool HasLevelList() {
+  GameApplication* app = GameApplication::Instance();
+  return app && app->levelList.has_value();
+}
+
+std::string& StartFailureText() {
+  static std::string text;
+  return text;
+}
+
 }  // namespace
 
+const std::string& Boot::StartFailure() { return StartFailureText(); }
+void Boot::ClearStartFailure() { StartFailureText().clear(); }
+
+void Boot::FailStart(const std::string& why) {
+  Logger::Error(why, TAG);
+  StartFailureText() = why;
+  engine::Application::Quit();
+}
+
 engine::Routine Boot::BootRoutine() {
+  // An exception inside a step stops the steps' routine (the engine logs it);
+  // the start-up then cannot go on, so it fails instead of leaving the
+  // splash up for good.
+  auto finished = std::make_shared<bool>(false);
+  co_await BootSteps(finished);
+  if (!*finished && Instance() == this) FailStart("the start-up stopped on an error before the first level");
+}
+
+engine::Routine Boot::BootSteps(std::shared_ptr<bool> finished) {
   isBootLoaded = false;
   const Plimsa::GameInfo& info = *gameInfo;
   const BootHooks& hooks = Hooks();
@@ -53,6 +81,7 @@ engine::Routine Boot::BootRoutine() {
   if (!GameApplication::Instance()) {
     // Without the level progression no level list can ever arrive.
     Logger::Error("no GameApplication in the start-up scene: no save file and no level list", TAG);
+    *finished = true;
     co_return;
   }
   GameApplication::Instance()->LoadData();
@@ -62,40 +91,56 @@ engine::Routine Boot::BootRoutine() {
   engine::Ref<UIManager> ui = UIManager::Instance();
   if (!ui) {
     Logger::Error("no UIManager in the start-up scene: the game cannot show its screens", TAG);
+    *finished = true;
     co_return;
   }
   // Shared with the callbacks, which may outlive this routine when Boot goes away.
   auto isDeviceLoaded = std::make_shared<bool>(false);
   ui->PushView(SPLASH_VIEW, UILayer::OVERLAY, nullptr);
   co_await ui->WaitForReady();
-  if (!ui) co_return;
-
-  DeviceInfo& device = DeviceInfo::Instance();
-  device.Init([isDeviceLoaded] { *isDeviceLoaded = true; });
-  isInternetConnected_ = PlimsaSDK::IsInternetConnected();
-  // The condition holds a plain pointer (the frame keeps the flag alive): a
-  // wait's condition must not own anything (see the note in routine.h).
-  const bool* deviceFlag = isDeviceLoaded.get();
-  const auto deviceLoaded = [deviceFlag] { return *deviceFlag; };
-  co_await engine::WaitUntil{deviceLoaded};
-
-  if (Localization* localization = Localization::Instance()) localization->Initialize();
-  OnPLUIDCallback(device.PLUID());
-  if (hooks.crossPromoLoadDefaultData) co_await hooks.crossPromoLoadDefaultData();
-
-  bool forceLoadDefault = RemoteConfig::IsNewBuild(info);
-  RemoteConfig::ConfigCallback onConfig = ConfigResponse();
-  if (isInternetConnected_) {
-    std::string playerId = device.PLUID();
-    if (playerId.empty()) co_await device.RequestingPLUID(info, false);
-    else OnPLUIDCallback(playerId);
-    if (hooks.startCheckingNewVersion) hooks.startCheckingNewVersion(info);
-    if (ForceTestOfflineData) co_await RemoteConfig::Instance().LoadOfflineConfig(onConfig, forceLoadDefault);
-    else co_await RemoteConfig::Instance().StartLoadingConfig(info, onConfig);
-  } else {
-    co_await RemoteConfig::Instance().LoadOfflineConfig(onConfig, forceLoadDefault);
+  if (!ui) {
+    *finished = true;
+    co_return;
   }
 
+  // Every request from here to the configuration shares one bound; it is
+  // lifted when this block ends or the routine is stopped.
+  {
+    Plimsa::SDK::ScopedNetworkDeadline networkBudget(NETWORK_SECONDS);
+    DeviceInfo& device = DeviceInfo::Instance();
+    device.Init([isDeviceLoaded] { *isDeviceLoaded = true; });
+    isInternetConnected_ = PlimsaSDK::IsInternetConnected();
+    // The condition holds a plain pointer (the frame keeps the flag alive): a
+    // wait's condition must not own anything (see the note in routine.h).
+    const bool* deviceFlag = isDeviceLoaded.get();
+    const auto deviceLoaded = [deviceFlag] { return *deviceFlag; };
+    co_await engine::WaitUntil{deviceLoaded};
+
+    if (Localization* localization = Localization::Instance()) localization->Initialize();
+    OnPLUIDCallback(device.PLUID());
+    if (hooks.crossPromoLoadDefaultData) co_await hooks.crossPromoLoadDefaultData();
+
+    bool forceLoadDefault = RemoteConfig::IsNewBuild(info);
+    RemoteConfig::ConfigCallback onConfig = ConfigResponse();
+    if (isInternetConnected_) {
+      std::string playerId = device.PLUID();
+      if (playerId.empty()) co_await device.RequestingPLUID(info, false);
+      else OnPLUIDCallback(playerId);
+      if (hooks.startCheckingNewVersion) hooks.startCheckingNewVersion(info);
+      if (ForceTestOfflineData) co_await RemoteConfig::Instance().LoadOfflineConfig(onConfig, forceLoadDefault);
+      else co_await RemoteConfig::Instance().StartLoadingConfig(info, onConfig);
+    } else {
+      co_await RemoteConfig::Instance().LoadOfflineConfig(onConfig, forceLoadDefault);
+    }
+  }
+
+  // Every fallback has run by now; only a configuration request still under
+  // way may yet bring a list.
+  if (!HasLevelList() && !RemoteConfig::Instance().IsRequestingConfig()) {
+    FailStart("no usable configuration, not even the packaged default: the game cannot start");
+    *finished = true;
+    co_return;
+  }
   if (GameApplication* app = GameApplication::Instance()) co_await app->WaitForData();
 
   double remain = MIN_SPLASH_SECONDS - (Now() - startLoadingTime);
@@ -107,7 +152,10 @@ engine::Routine Boot::BootRoutine() {
     TriggerATTPopup([](AuthorizationTrackingStatus) {});
     co_await engine::NextFrame{};
   }
-  if (!ui) co_return;
+  if (!ui) {
+    *finished = true;
+    co_return;
+  }
 
   auto gameView = std::make_shared<engine::Ref<GameView>>();
   ui->PushView(GAME_VIEW, UILayer::FOREGROUND, [gameView](UIView* view) {
@@ -117,7 +165,10 @@ engine::Routine Boot::BootRoutine() {
     }
   });
   co_await ui->WaitForReady();
-  if (!ui) co_return;
+  if (!ui) {
+    *finished = true;
+    co_return;
+  }
 
   if (engine::Camera* camera = StartUpCamera()) camera->clearFlags = engine::CameraClearFlags::Depth;
   ui->PopView(UILayer::OVERLAY, nullptr);
@@ -143,4 +194,5 @@ engine::Routine Boot::BootRoutine() {
   }
   if (GameApplication* app = GameApplication::Instance()) app->SetupAdNetworks();
   if (hooks.showBanner) hooks.showBanner();
+  *finished = true;
 }

@@ -88,6 +88,7 @@ class GameApplication : public Plimsa::Utilities::SingletonPersistent<GameApplic
   bool hasRegisteredPN = false;
   bool hasShowAtt = false;  // read from the store at Awake
   std::set<LevelHash> savedLevelHashes;
+  bool saveBlocked = false;  // the file on disk did not read cleanly and could not be set aside
   std::optional<std::vector<std::string>> levelList;  // none until a configuration arrives
   std::vector<LevelHash> levelHashList;               // parallel to levelList
   std::vector<int> levelIndices;  // indices into levelList of the unplayed levels, in play order
@@ -131,6 +132,11 @@ class GameApplication : public Plimsa::Utilities::SingletonPersistent<GameApplic
   engine::Routine WaitForData();
 
   // ---- Save file ----------------------------------------------------------------
+  // A file that does not read cleanly (unreadable, too large, damaged) is
+  // set aside as "game.bin.<why>-<time>" with one log line, and the game
+  // goes on with the entries that were read; the next save writes a new
+  // file. When it cannot be set aside, saving stays off for the run so the
+  // file is never overwritten.
   void LoadData();
   void SaveData();
   // Forgets every completed level and restarts the list; a loaded game wins

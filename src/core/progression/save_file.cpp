@@ -51,6 +51,11 @@ std::string GameApplication::SaveFilePath() const {
 }
 
 void GameApplication::SaveData() {
+  if (saveBlocked) {
+    Logger::Error(std::string(SAVED_FILE_NAME) + ": not saved; the file there did not read cleanly and is kept as it is",
+                  EXCEPTION_TAG);
+    return;
+  }
   // The whole file is replaced through a renamed temporary file: writing in
   // place would lose every completed level if the game died mid-write.
   if (!platform::fs::WriteFileAtomic(SaveFilePath(), EncodeSaveData(savedLevelHashes)))
@@ -60,16 +65,36 @@ void GameApplication::SaveData() {
 
 void GameApplication::LoadData() {
   savedLevelHashes.clear();
+  saveBlocked = false;
   std::string path = SaveFilePath();
   if (!platform::fs::Exists(path)) return;
-  std::optional<std::string> bytes = platform::fs::ReadFile(path);
+  // The count field is 16 bits wide: no file of this format is larger.
+  constexpr std::uint64_t MAX_SAVE_BYTES = 4 + 16 * 65535ull;
+  platform::fs::ReadFault readFault = platform::fs::ReadFault::None;
+  std::string reason;
+  std::optional<std::string> bytes = platform::fs::ReadFile(path, MAX_SAVE_BYTES, readFault, reason);
+  if (!bytes && readFault == platform::fs::ReadFault::Missing) return;
+  std::string fault;
+  const char* why = "damaged";
   if (!bytes) {
-    Logger::Error(std::string(SAVED_FILE_NAME) + ": could not be read; starting with no completed levels",
-                  EXCEPTION_TAG);
-    return;
+    fault = std::string(SAVED_FILE_NAME) + ": could not be read (" + reason + ")";
+    if (readFault != platform::fs::ReadFault::TooLarge) why = "unreadable";
+  } else {
+    fault = DecodeSaveData(*bytes, savedLevelHashes);
   }
-  std::string fault = DecodeSaveData(*bytes, savedLevelHashes);
-  if (!fault.empty()) Logger::Error(fault, EXCEPTION_TAG);
+  if (fault.empty()) return;
+  // Never overwrite what did not read cleanly: the player's progress may
+  // still be in it.
+  std::string kept = std::to_string(savedLevelHashes.size()) + " completed level(s) read";
+  if (std::optional<std::string> aside = platform::fs::SetAside(path, why)) {
+    Logger::Error(fault + "; kept as " + *aside + ", playing on with " + kept,
+                  EXCEPTION_TAG);
+  } else {
+    saveBlocked = true;
+    Logger::Error(fault + " and cannot be set aside; playing on with " + kept +
+                      " and saving nothing this run",
+                  EXCEPTION_TAG);
+  }
 }
 
 void GameApplication::ResetGame() {

@@ -5,6 +5,7 @@
 //   GetBodyRawFromSerializeClass), sent and polled (SendRequest, UntilDone,
 //   HttpPollSystem), and how its outcome is classified (ClassifyRequest),
 //   with the answer record ResponseData;
+// - clear_on_exit.h: ClearOnExit, the guard of a routine's "running" flag;
 // - device_info.h: DeviceInfo, the device's facts and the player ids, with
 //   the authentication request "player/auth/v2" (AuthenInfo);
 // - plimsa_sdk.h: PlimsaSDK, the bridge to the maker's device plugin and the
@@ -14,6 +15,7 @@
 // frames while the transfer advances in the HTTP client's Poll, never
 // blocking a frame.
 
+#include "src/services/backend/clear_on_exit.h"
 #include "src/services/backend/device_info.h"
 #include "src/services/backend/plimsa_sdk.h"
 #include "src/services/backend/requests.h"

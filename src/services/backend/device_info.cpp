@@ -7,6 +7,7 @@
 
 #include "platform/sdk/sdk.h"
 #include "src/core/utils/utils.h"
+#include "src/services/backend/clear_on_exit.h"
 #include "src/services/backend/plimsa_sdk.h"
 #include "src/services/backend/requests.h"
 
@@ -33,18 +34,6 @@ std::string PluidOfAnswer(const std::string& text) {
     if (LowerAscii(key) == "pluid" && value.is_string()) return value.get<std::string>();
   return {};
 }
-
-// Clears a shared flag when the routine holding it ends or is stopped.
-class ClearOnExit {
- public:
-  explicit ClearOnExit(std::shared_ptr<bool> flag) : flag_(std::move(flag)) {}
-  ~ClearOnExit() { *flag_ = false; }
-  ClearOnExit(const ClearOnExit&) = delete;
-  ClearOnExit& operator=(const ClearOnExit&) = delete;
-
- private:
-  std::shared_ptr<bool> flag_;
-};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "src/services/backend/requests.h"
 
+#include "src/core/utils/utils.h"
+
 namespace Plimsa::SDK {
 
 platform::http::Request GetRequest(std::string URL, std::string method, std::optional<std::string> token,
@@ -19,13 +21,45 @@ RequestOutcome ClassifyRequest(const platform::http::Request& request) {
   return request.ResponseCode() == 200 ? RequestOutcome::Success : RequestOutcome::OtherStatus;
 }
 
+namespace {
+
+std::optional<NetworkClock::time_point>& Deadline() {
+  static std::optional<NetworkClock::time_point> deadline;
+  return deadline;
+}
+
+bool PastDeadline() { return Deadline() && NetworkClock::now() >= *Deadline(); }
+
+}  // namespace
+
+void SetNetworkDeadline(std::optional<NetworkClock::time_point> deadline) { Deadline() = deadline; }
+std::optional<NetworkClock::time_point> NetworkDeadline() { return Deadline(); }
+
+ScopedNetworkDeadline::ScopedNetworkDeadline(double seconds) {
+  SetNetworkDeadline(NetworkClock::now() + std::chrono::duration_cast<NetworkClock::duration>(
+                                               std::chrono::duration<double>(seconds)));
+}
+ScopedNetworkDeadline::~ScopedNetworkDeadline() { SetNetworkDeadline(std::nullopt); }
+
 void SendRequest(platform::http::Request& request) {
   if (engine::World* world = engine::World::TryCurrent()) world->GetSystem<HttpPollSystem>();
+  if (PastDeadline()) {
+    Logger::Error("not sent: " + platform::http::UrlForLog(request.Url()) + ": the time for the network is over", Logger::TAG);
+    request.Abort();
+    return;
+  }
   request.Send();
 }
 
-engine::WaitUntil UntilDone(const platform::http::Request& request) {
-  return engine::WaitUntil{[&request] { return request.IsDone(); }};
+engine::WaitUntil UntilDone(platform::http::Request& request) {
+  return engine::WaitUntil{[&request] {
+    if (!request.IsDone() && PastDeadline()) {
+      Logger::Error("gave up waiting for " + platform::http::UrlForLog(request.Url()) + ": the time for the network is over",
+                    Logger::TAG);
+      request.Abort();
+    }
+    return request.IsDone();
+  }};
 }
 
 void HttpPollSystem::BeginFrame() { platform::http::Client::Default().Poll(); }

@@ -1,6 +1,7 @@
 #pragma once
 // Building, sending and classifying back-end requests. Part of backend.h.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,13 +45,34 @@ enum class RequestOutcome {
 // counts as a failure: its text would be a truncated copy.
 RequestOutcome ClassifyRequest(const platform::http::Request& request);
 
+// A bound on the waiting of a whole phase (the start-up), on the real
+// clock: while a deadline is set, a request still running when it passes is
+// aborted (done with "Request aborted"), and one sent after it is aborted at
+// once, so any number of requests in a row wait no longer than the phase
+// allows, whatever the back-end does. Unset (the default): only each
+// request's own time-out applies. Costs one clock read per wait check.
+using NetworkClock = std::chrono::steady_clock;
+void SetNetworkDeadline(std::optional<NetworkClock::time_point> deadline);
+std::optional<NetworkClock::time_point> NetworkDeadline();
+
+// Sets a network deadline for as long as it lives (a routine's frame), and
+// puts back none when it ends or the routine is stopped.
+class ScopedNetworkDeadline {
+ public:
+  explicit ScopedNetworkDeadline(double seconds);
+  ~ScopedNetworkDeadline();
+  ScopedNetworkDeadline(const ScopedNetworkDeadline&) = delete;
+  ScopedNetworkDeadline& operator=(const ScopedNetworkDeadline&) = delete;
+};
+
 // Sends request on the default HTTP client and makes sure the running world
 // polls that client once per frame (HttpPollSystem). Never waits.
 void SendRequest(platform::http::Request& request);
 
 // The wait of a routine until request is done: co_await UntilDone(request).
-// The request must outlive the wait (keep it in the routine).
-engine::WaitUntil UntilDone(const platform::http::Request& request);
+// Ends at the network deadline too (the request aborted). The request must
+// outlive the wait (keep it in the routine).
+engine::WaitUntil UntilDone(platform::http::Request& request);
 
 // Polls the default HTTP client at the start of every frame, so transfers
 // advance and finish without a frame ever waiting on the network. Made by

@@ -1,5 +1,7 @@
 #include "src/services/remoteconfig/remoteconfig.h"
 
+#include <stdexcept>
+
 #include "platform/fs/fs.h"
 #include "platform/http/http.h"
 #include "platform/sdk/sdk.h"
@@ -9,18 +11,6 @@
 namespace Plimsa::SDK {
 
 namespace {
-
-// Clears a shared flag when the routine holding it ends or is stopped.
-class ClearOnExit {
- public:
-  explicit ClearOnExit(std::shared_ptr<bool> flag) : flag_(std::move(flag)) {}
-  ~ClearOnExit() { *flag_ = false; }
-  ClearOnExit(const ClearOnExit&) = delete;
-  ClearOnExit& operator=(const ClearOnExit&) = delete;
-
- private:
-  std::shared_ptr<bool> flag_;
-};
 
 bool NamesAnAddress(const std::string& message) { return message.find("http") != std::string::npos; }
 
@@ -45,7 +35,70 @@ void Deliver(const RemoteConfig::ConfigCallback& callbackRes, const GameConfig& 
   if (callbackRes) callbackRes(config);
 }
 
+// A downloaded configuration, parsed; throws when it cannot run the game.
+GameConfig ParseUsableConfig(const std::string& text) {
+  GameConfig config = ParseGameConfig(text);
+  std::string unusable = RemoteConfig::UnusableReason(config);
+  if (!unusable.empty()) throw std::runtime_error("the downloaded configuration is not used: " + unusable);
+  return config;
+}
+
+// Delivers the cached configuration when it is usable. One that is not (or
+// does not decode) is kept aside for a look by hand rather than deleted; the
+// next configuration that works writes a fresh cache. Not a routine: the
+// work has no wait, and it keeps temporaries out of a coroutine frame.
+bool DeliverCache(const RemoteConfig::ConfigCallback& callbackRes) {
+  std::string fault;
+  const char* why = "damaged";
+  try {
+    GameConfig config = Utils::LoadFile<GameConfig>(RemoteConfig::CONFIG_FILE);
+    fault = RemoteConfig::UnusableReason(config);
+    why = "unusable";
+    if (fault.empty()) {
+      Deliver(callbackRes, config);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    fault = e.what();
+  }
+  std::string line = "the cached configuration is not used: " + fault;
+  std::optional<std::string> path = Utils::GetSaveFilePath(RemoteConfig::CONFIG_FILE);
+  std::optional<std::string> aside;
+  if (path) aside = platform::fs::SetAside(*path, why);
+  if (aside) line += "; kept as " + *aside;
+  else Utils::DeleteSaveFile(RemoteConfig::CONFIG_FILE);
+  Logger::Error(line + "; trying the packaged one", "[RemoteConfig]");
+  return false;
+}
+
 }  // namespace
+
+bool RemoteConfig::IsPlainLevelName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return false;
+  return true;
+}
+
+bool RemoteConfig::IsLevelScene(std::string_view name) {
+  if (!IsPlainLevelName(name)) return false;
+  // Index 0 is the start-up scene.
+  for (int i = 1; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
+    std::string path = engine::SceneManager::GetScenePathByBuildIndex(i);
+    size_t slash = path.find_last_of('/');
+    std::string_view stem = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    if (size_t dot = stem.rfind('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
+    if (stem == name) return true;
+  }
+  return false;
+}
+
+std::string RemoteConfig::UnusableReason(const GameConfig& config) {
+  if (!config.levelsData) return "it has no level list";
+  for (const std::string& name : *config.levelsData)
+    if (IsLevelScene(name)) return {};
+  return "none of its " + std::to_string(config.levelsData->size()) + " level names is a level scene of the build";
+}
 
 bool RemoteConfig::IsNewBuild(const GameInfo& gameInfo) {
   return OfflineData::GetString(BUILD_NUMBER_KEY, "") != gameInfo.buildNumber;
@@ -140,7 +193,7 @@ engine::Routine RemoteConfig::LoadOnlineConfig(std::string url, ConfigCallback c
 
   bool delivered = false;
   try {
-    GameConfig config = ParseGameConfig(result);
+    GameConfig config = ParseUsableConfig(result);
     if (Utils::SaveFile(config, CONFIG_FILE)) {
       OfflineData::SetString(CONFIG_URL_KEY, url);
     } else {
@@ -179,15 +232,7 @@ engine::Routine RemoteConfig::RetryingWithProxyURL(std::string URL,
 
 engine::Routine RemoteConfig::LoadOfflineConfig(ConfigCallback callbackRes, bool forceLoadDefault) {
   if (Utils::IsSaveFileExist(CONFIG_FILE) && !forceLoadDefault) {
-    bool delivered = false;
-    try {
-      GameConfig config = Utils::LoadFile<GameConfig>(CONFIG_FILE);
-      Deliver(callbackRes, config);
-      delivered = true;
-    } catch (const std::exception& e) {
-      Logger::Error(e.what(), Logger::TAG);
-      Utils::DeleteSaveFile(CONFIG_FILE);
-    }
+    bool delivered = DeliverCache(callbackRes);
     if (delivered) {
       co_await engine::NextFrame{};
       co_return;
@@ -199,12 +244,17 @@ engine::Routine RemoteConfig::LoadOfflineConfig(ConfigCallback callbackRes, bool
 
 engine::Routine RemoteConfig::LoadStreamingAssetConfig(ConfigCallback callbackRes) {
   std::string path = platform::fs::StreamingAssetsPath() + "/" + PACKAGED_CONFIG;
-  co_await Utils::GetStreamingAssetData<GameConfig>(
-      path, [callbackRes](const GameConfig& record) {
-        Deliver(callbackRes, record);
-        if (!Utils::SaveFile(record, CONFIG_FILE)) Utils::DeleteSaveFile(CONFIG_FILE);
-        OfflineData::SetString(CONFIG_URL_KEY, "");
-      });
+  std::function<void(const GameConfig&)> onRecord = [callbackRes, path](const GameConfig& record) {
+    std::string unusable = UnusableReason(record);
+    if (!unusable.empty()) {
+      Logger::Error("the packaged configuration " + path + " is not used: " + unusable, "[RemoteConfig]");
+      return;
+    }
+    Deliver(callbackRes, record);
+    if (!Utils::SaveFile(record, CONFIG_FILE)) Utils::DeleteSaveFile(CONFIG_FILE);
+    OfflineData::SetString(CONFIG_URL_KEY, "");
+  };
+  co_await Utils::GetStreamingAssetData<GameConfig>(path, std::move(onRecord));
 }
 
 engine::Routine RunStartupRequests(const GameInfo& gameInfo, RemoteConfig::ConfigCallback callbackRes) {

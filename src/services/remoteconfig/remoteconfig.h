@@ -19,6 +19,11 @@
 //   an unreadable answer
 //
 // ("build unchanged": the stored "BUILD_NUMBER" equals GameInfo.buildNumber.)
+// A configuration that cannot run the game (UnusableReason) counts as an
+// unusable file at every step: it is logged, not cached, and the next
+// fallback is tried; an unusable cache is set aside as "save.bin.unusable-*"
+// (a damaged one as "save.bin.damaged-*"). When even the packaged default is
+// unusable nothing is delivered.
 // Every failure is logged and leads to the next fallback; nothing throws to
 // the caller, who sees only whether and with what its callback is called.
 // The operations are routines: start them on the component that owns the
@@ -27,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/core.h"
 #include "src/core/settings/settings.h"
@@ -79,6 +85,19 @@ class RemoteConfig : public Utilities::Singleton<RemoteConfig> {
   // True when the stored "BUILD_NUMBER" differs from gameInfo.buildNumber:
   // the first run of a new build ignores the cache of an older one.
   static bool IsNewBuild(const GameInfo& gameInfo);
+
+  // Why a configuration cannot run the game ("" when it can): it has no
+  // level list, or none of its names is a level scene of the build (a plain
+  // scene name, see IsPlainLevelName, other than the start-up scene's). Such
+  // a configuration is treated as none: logged, never cached, and the next
+  // fallback is tried. Costs one look at the build's scene list per name.
+  static std::string UnusableReason(const GameConfig& config);
+  // Whether a level name that came from outside (the configuration, the
+  // --level option) is a plain scene name: letters, digits, "_" and "-"
+  // only, so that it can never name a path.
+  static bool IsPlainLevelName(std::string_view name);
+  // Whether name is a level scene of the build (plain, and not the start-up scene).
+  static bool IsLevelScene(std::string_view name);
 
   // The proxy address for a back-end base address: its scheme and host (with
   // the port) followed by PROXY_PATH. "" for an address without a host.

@@ -140,6 +140,9 @@ class GameView : public UIView {
 
  private:
   void DelayLoadLevel(const std::string& name);
+  // A level whose scene did not load: one error line naming it and why, it
+  // leaves the list for this run, and the next level loads instead.
+  engine::Routine SkipFailedLevel(engine::Ref<ResultView> resultView);
   engine::Routine LoadCompletion(engine::Ref<ResultView> resultView);
   engine::Routine UnloadScene(engine::Scene* scene);
   void SetState(State newState);

@@ -25,6 +25,34 @@ void ReportLevelEnd(int index, const std::string& name) {
   if (platform::sdk::Attribution::HasInstance()) platform::sdk::Attribution::LevelEnd(index, name, true);
 }
 
+bool IsSceneOfTheBuild(const std::string& name) {
+  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
+    std::string path = engine::SceneManager::GetScenePathByBuildIndex(i);
+    size_t slash = path.find_last_of('/');
+    std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+    if (stem == name) return true;
+  }
+  return false;
+}
+
+void LogSkippedLevel(const std::string& name) {
+  std::string cause = IsSceneOfTheBuild(name) ? "its scene file could not be loaded" : "the build has no scene of that name";
+  platform::log::Error("GameView: level \"" + name + "\" is skipped for this run: " + cause);
+}
+
+// A level that did not load will not load on a retry either: it leaves the
+// list for the rest of the run (the saved progress is untouched), so the
+// same position now offers the next level. False when no level is left.
+bool DropLevel(GameApplication& app, const std::string& name) {
+  if (!app.levelList) return false;
+  std::vector<std::string> rest;
+  for (const std::string& level : *app.levelList)
+    if (level != name) rest.push_back(level);
+  app.GenerateLevelList(std::move(rest));
+  return !app.levelList->empty();
+}
+
 }  // namespace
 
 void GameView::Begin() {
@@ -81,7 +109,8 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
   const bool isRefresh = levelName == loadingLevelName;
   engine::Scene* newScene = nullptr;
   if (operation->Failed()) {
-    platform::log::Warning("GameView: level \"" + loadingLevelName + "\" could not be loaded");
+    co_await SkipFailedLevel(resultView);
+    co_return;
   } else if (engine::SceneManager::SceneCount() > 0) {
     newScene = engine::SceneManager::GetSceneAt(engine::SceneManager::SceneCount() - 1);
   }
@@ -135,6 +164,34 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
   ReportLevelStart(app ? app->GetLevelIndex() : -1, levelName);
   Logger::Important("START: " + levelName, "GAMELOG");
   UpdateLevelInfo();
+}
+
+engine::Routine GameView::SkipFailedLevel(engine::Ref<ResultView> resultView) {
+  const std::string failed = loadingLevelName;
+  LogSkippedLevel(failed);
+  engine::Physics::SetSimulation(true);
+  loadingLevelName.clear();
+  delayLevelLoadOperation.reset();
+  if (resultView.Get()) {
+    if (UIManager* manager = UIManager::Instance()) {
+      if (ResultView* result = resultView.Get()) manager->PopView(result);
+      co_await manager->WaitForReady();
+    }
+  }
+  GameApplication* app = GameApplication::Instance();
+  if (!app) co_return;
+  if (!DropLevel(*app, failed)) {
+    platform::log::Error("GameView: no level of the list can be loaded; nothing left to play");
+    co_return;
+  }
+  // The level in play (if any) ends as a level change does; the next one
+  // starts in its place.
+  std::string next = app->GetLevelName();
+  if (next == levelName && CurrentGame()) {
+    SetState(State::RUN);
+    co_return;
+  }
+  LoadLevel(next);
 }
 
 engine::Routine GameView::UnloadScene(engine::Scene* scene) {

@@ -2,7 +2,7 @@
 // Packaged content for whole-game runs on fixture levels: the real start-up
 // scene, screens, sounds and languages of this build (linked, not copied),
 // with a build list and a packaged default configuration of its own that
-// name the fixture levels, each a scene hosting one TapFixture.Game.
+// name the fixture levels, each a scene hosting the shared tap game.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,31 +17,15 @@
 
 #include "src/core/settings/settings.h"
 #include "src/core/utils/utils.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
 
 namespace boote2e {
 
-class TempFolder {
- public:
-  explicit TempFolder(const char* prefix) {
-    std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 class FixtureContent {
  public:
-  explicit FixtureContent(const std::vector<std::string>& levels) : root_("dw-boot-e2e-content-") {
+  explicit FixtureContent(const std::vector<std::string>& levels) : root_("dw-boot-e2e-content") {
     const char* packaged = std::getenv("DOODLEWICK_ASSETS");
     if (!packaged || !*packaged) {
       ADD_FAILURE() << "DOODLEWICK_ASSETS names no packaged content";
@@ -78,7 +62,8 @@ class FixtureContent {
   static constexpr const char* LEVEL_SCENE = R"({ "objects": [
     { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
       "components": [ { "type": "Camera", "backgroundColor": "#FCEBD2" } ] },
-    { "name": "Game", "components": [ { "type": "TapFixture.Game", "autoAddSceneItems": false } ] }
+    { "name": "Game", "components": [ { "type": "TapGame.Game", "autoAddSceneItems": false },
+                                      { "type": "TapGame.ScreenSurface" } ] }
   ] })";
 
   TempFolder root_;

@@ -2,11 +2,19 @@
 // fixed frame time: cold start without network, a win, a loss, the end of
 // the list, and progress kept across launches.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <filesystem>
 
 #include "engine/core/core.h"
 #include "engine/input/input.h"
@@ -19,7 +27,7 @@
 #include "src/core/progression/progression.h"
 #include "src/services/remoteconfig/remoteconfig.h"
 #include "src/ui/screens/screens.h"
-#include "tap_fixture.h"
+#include "tests/support/tap_game/tap_game.h"
 
 namespace {
 
@@ -28,12 +36,11 @@ const std::vector<std::string> LEVELS = {"TapFixture_1", "TapFixture_2", "TapFix
 
 class WholeGame : public ::testing::Test {
  protected:
-  WholeGame() : data("dw-boot-e2e-data-"), content(LEVELS) {
+  WholeGame() : data("dw-boot-e2e-data"), content(LEVELS) {
     platform::log::SetConsoleEnabled(false);
     platform::fs::SetPersistentDataPath(data.Path());
     platform::fs::SetAssetsPath(content.Root());
-    TapFixture::Game::Script().clear();
-    TapFixture::Game::Begins().clear();
+    TapGame::Game::ResetRecords();
     ScreenHooks::Get() = {};
     ScreenHooks::Get().isVersionChecking = [this] {
       ++versionChecks;
@@ -64,12 +71,15 @@ class WholeGame : public ::testing::Test {
   }
 
   // Starts the game as the app does: a new world on the start-up scene.
-  void Launch() {
+  // beforeScene runs in the new process before the start-up scene wakes.
+  void Launch(const std::function<void()>& beforeScene = {}) {
     world.reset();
     FreshProcess();
     world = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = 3});
     engine::AssetDatabase::SetRoot(content.Root());
     engine::LayerMask::Load();
+    Boot::ClearStartFailure();
+    if (beforeScene) beforeScene();
     ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
   }
 
@@ -88,21 +98,28 @@ class WholeGame : public ::testing::Test {
     engine::InputSystem::Current().InjectPointerUp(0, at);
     world->Step(FRAME);
   }
-  // A tap where the level's game gets it (it listens to the pointer anywhere).
-  void TapGame() { Tap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f}); }
+  // A tap on the level's game, on the half where an unscripted tap wins.
+  void TapTheGame() { Tap({engine::Screen::Width() * 0.25f, engine::Screen::Height() * 0.4f}); }
+  // The isRefresh of every BeginGame so far, in order, over all levels.
+  static std::vector<bool> Begins() {
+    std::vector<bool> begins;
+    for (const TapGame::Game::Call& call : TapGame::Game::Calls())
+      if (call.what == "Begin") begins.push_back(call.isRefresh);
+    return begins;
+  }
 
   static GameView* View() { return engine::FindObjectOfType<GameView>(); }
   static ResultView* Result() { return engine::FindObjectOfType<ResultView>(); }
-  static TapFixture::Game* CurrentGame() {
+  static TapGame::Game* CurrentGame() {
     GameApplication* app = GameApplication::Instance();
-    return app ? dynamic_cast<TapFixture::Game*>(app->GetCurrentGame()) : nullptr;
+    return app ? dynamic_cast<TapGame::Game*>(app->GetCurrentGame()) : nullptr;
   }
   static std::string CurrentLevel() {
-    TapFixture::Game* game = CurrentGame();
+    TapGame::Game* game = CurrentGame();
     return game && game->GetGameObject()->GetScene() ? game->GetGameObject()->GetScene()->GetName() : "";
   }
   bool PlayingLevel(const std::string& level) const {
-    TapFixture::Game* game = CurrentGame();
+    TapGame::Game* game = CurrentGame();
     return game && game->IsRunning() && CurrentLevel() == level;
   }
 
@@ -115,11 +132,11 @@ class WholeGame : public ::testing::Test {
 
   // Wins the level in play and waits for the result screen's next button.
   void WinAndWaitForNext() {
-    TapGame();
+    TapTheGame();
     ASSERT_TRUE(StepUntil([] { return Result() && Result()->IsNextButtonShown(); }));
   }
 
-  boote2e::TempFolder data;
+  testsupport::TempFolder data;
   boote2e::FixtureContent content;
   std::unique_ptr<engine::World> world;
   platform::log::Capture log;
@@ -162,7 +179,7 @@ TEST_F(WholeGame, ColdStartOfflineShowsTheSplashThreeSecondsThenTheGameView) {
 
 TEST_F(WholeGame, WinShowsTheResultWhileTheNextLevelLoadsAndNextGoesThere) {
   StartAndReachFirstLevel();
-  TapGame();
+  TapTheGame();
   ASSERT_TRUE(StepUntil([] { return Result() != nullptr; }));
   EXPECT_TRUE(CurrentGame()->HasWon());
   EXPECT_EQ(View()->GetLoadingLevelName(), "TapFixture_2");  // loading behind the result screen
@@ -173,20 +190,20 @@ TEST_F(WholeGame, WinShowsTheResultWhileTheNextLevelLoadsAndNextGoesThere) {
   ASSERT_GT(next.width, 0);
   Tap({next.x + next.width / 2, next.y + next.height / 2});
   ASSERT_TRUE(StepUntil([this] { return PlayingLevel("TapFixture_2") && !Result(); }));
-  EXPECT_EQ(TapFixture::Game::Begins(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(Begins(), (std::vector<bool>{false, false}));
   EXPECT_EQ(engine::SceneManager::GetSceneByName("TapFixture_1"), nullptr);  // the old level is gone
   EXPECT_EQ(versionChecks, 2);  // one for each new level
 }
 
 TEST_F(WholeGame, LossReplaysTheSameLevelWithoutAVersionCheck) {
   StartAndReachFirstLevel();
-  engine::Ref<TapFixture::Game> first = CurrentGame();
+  engine::Ref<TapGame::Game> first = CurrentGame();
   int checksBefore = versionChecks;
-  TapFixture::Game::Script() = {false};
-  TapGame();
+  TapGame::Game::Script() = {false};
+  TapTheGame();
   ASSERT_TRUE(StepUntil([&first] { return CurrentGame() && CurrentGame() != first.Get() && CurrentGame()->IsRunning(); }));
   EXPECT_EQ(CurrentLevel(), "TapFixture_1");
-  EXPECT_EQ(TapFixture::Game::Begins(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(Begins(), (std::vector<bool>{false, true}));
   EXPECT_EQ(versionChecks, checksBefore);
   EXPECT_EQ(Result(), nullptr);
 }
@@ -202,7 +219,7 @@ TEST_F(WholeGame, LastLevelShowsComeBackTomorrowWithoutNext) {
   Tap({next.x + next.width / 2, next.y + next.height / 2});
   ASSERT_TRUE(StepUntil([this] { return PlayingLevel("TapFixture_3") && !Result(); }));
 
-  TapGame();
+  TapTheGame();
   ASSERT_TRUE(StepUntil([] { return Result() != nullptr; }));
   StepUntil([] { return false; }, 3.0);  // time enough for a next level to load, were there one
   EXPECT_EQ(Result()->GetEndContentID(), "UI_COMEBACKTOMOROW");
@@ -301,6 +318,63 @@ TEST_F(WholeGame, RegainingFocusOnlineAfterTheHandOverChecksTheBackEnd) {
   EXPECT_EQ(versionChecks, 1);
   EXPECT_TRUE(Boot::Instance()->IsInternetConnected());
   EXPECT_TRUE(Plimsa::SDK::RemoteConfig::Instance().IsRequestingConfig());
+}
+
+TEST_F(WholeGame, AnErrorThrownInsideTheStartUpEndsTheRunInsteadOfLeavingTheSplashUp) {
+  Launch([] { Boot::Hooks().crossPromoLoadDefaultData = []() -> engine::Routine { throw std::runtime_error("no promotions"); }; });
+  ASSERT_TRUE(StepUntil([this] { return world->quitRequested; }));
+  EXPECT_FALSE(Boot::Instance()->IsBootLoaded());
+  EXPECT_EQ(Boot::StartFailure(), "the start-up stopped on an error before the first level");
+  EXPECT_TRUE(log.Contains("no promotions"));
+  Boot::ClearStartFailure();
+}
+
+// A back-end that takes every connection and never answers: the kernel
+// completes the handshake for the listening socket, nobody reads.
+class SilentBackEnd {
+ public:
+  SilentBackEnd() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      ADD_FAILURE() << "cannot listen on the loopback";
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentBackEnd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// The one test here that waits in real time: the bound on the start-up's
+// network waiting is a bound on the real clock.
+TEST_F(WholeGame, AHangingBackEndDelaysTheFirstLevelOnlyByTheStartUpsNetworkBound) {
+  SilentBackEnd backEnd;
+  ASSERT_EQ(Plimsa::GameInfo::OverrideServer(backEnd.Url()), "");
+  Launch();
+  platform::sdk::Device::SetNetworkReachable(true);
+  const auto start = std::chrono::steady_clock::now();
+  auto wall = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  auto started = [this] { return PlayingLevel("TapFixture_1") && Boot::Instance()->IsBootLoaded(); };
+  while (!started() && wall() < 30) {
+    world->Step(FRAME);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  Plimsa::GameInfo::ClearServerOverride();
+  EXPECT_TRUE(started());
+  // Each request alone would wait out five seconds, one after another.
+  EXPECT_LT(wall(), 10.0);
+  EXPECT_GE(Boot::Instance()->LoadingTime().value_or(0), Boot::MIN_SPLASH_SECONDS) << "the splash keeps its floor";
+  EXPECT_TRUE(log.Contains("the time for the network is over"));
+  EXPECT_FALSE(Plimsa::SDK::NetworkDeadline().has_value()) << "the bound ends with the start-up";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/animation/animation.h"
 #include "platform/log/log.h"
+#include "tests/support/support.h"
 
 namespace animtest {
 
@@ -59,28 +60,8 @@ class Tint : public engine::Component, public engine::IColorTarget {
 // Controller files under a temporary packaged-content root, for one test.
 class ControllerFolder {
  public:
-  ControllerFolder() {
-    static int counter = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-anim-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(root_ / "resources");
-    previous_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(root_.string());
-  }
-  ~ControllerFolder() {
-    engine::AssetDatabase::SetRoot(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  ControllerFolder(const ControllerFolder&) = delete;
-  ControllerFolder& operator=(const ControllerFolder&) = delete;
-
   // Writes resources/<path>.json.
-  void Write(const std::string& path, const std::string& text) {
-    auto file = root_ / "resources" / (path + ".json");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { content_.Resource(path, text); }
   // Writes a controller and loads it through the world's assets.
   engine::AnimatorController* Load(const std::string& path, const std::string& text) {
     Write(path, text);
@@ -88,8 +69,7 @@ class ControllerFolder {
   }
 
  private:
-  std::filesystem::path root_;
-  std::string previous_;
+  testsupport::ContentFolder content_;
 };
 
 // An object with an animator playing `controller` and a receiver for its events.

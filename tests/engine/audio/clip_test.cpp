@@ -37,7 +37,7 @@ TEST_P(ClipLoading, GeneratedWavHasItsLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     platform::log::Capture log;
-    std::string path = folder.Write(c.file, audio_test::Wave(c.shape));
+    std::string path = audio_test::WriteFile(folder, c.file, audio_test::Wave(c.shape));
     Clip clip = device->LoadClip(path);
     EXPECT_FALSE(clip.IsEmpty());
     // Resampling to the device rate may round by a few frames.
@@ -64,7 +64,7 @@ TEST_P(ClipLoading, BrokenOrMissingFileGivesSilentClipAndOneLogLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string path = c.bytes ? folder.Write(c.file, *c.bytes) : folder.PathOf(c.file);
+    std::string path = c.bytes ? audio_test::WriteFile(folder, c.file, *c.bytes) : folder.Path(c.file);
     platform::log::Capture log;
     Clip clip = device->LoadClip(path);
     EXPECT_EQ(log.Count("Audio: "), 1);

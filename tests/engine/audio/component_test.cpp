@@ -31,26 +31,17 @@ constexpr const char* MIXER_JSON = R"({
 class AudioComponents : public ::testing::Test {
  protected:
   AudioComponents() {
-    std::random_device seed;
-    root_ = std::filesystem::temp_directory_path() / ("dw-audio-components-" + std::to_string(seed()));
     WriteBytes("sounds/tone.wav", audio_test::Wave(HALF_SECOND_WAVE));
     WriteBytes("sounds/blip.wav", audio_test::Wave(QUARTER_SECOND_WAVE));
     WriteText("resources/Audio/Mixer.json", MIXER_JSON);
-    previousRoot_ = AssetDatabase::Root();
-    AssetDatabase::SetRoot(root_.string());
     world_ = std::make_unique<World>();
   }
   ~AudioComponents() override {
     world_.reset();
-    AssetDatabase::SetRoot(previousRoot_);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   void WriteBytes(const std::string& relative, const audio_test::Bytes& bytes) {
-    auto path = root_ / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    content_.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   void WriteText(const std::string& relative, const std::string& text) {
     WriteBytes(relative, audio_test::Bytes(text.begin(), text.end()));
@@ -64,8 +55,7 @@ class AudioComponents : public ::testing::Test {
   }
   audio::AudioDevice& Device() { return world_->GetSystem<AudioSystem>().Device(); }
 
-  std::filesystem::path root_;
-  std::string previousRoot_;
+  testsupport::ContentFolder content_;
   std::unique_ptr<World> world_;
 };
 

@@ -110,21 +110,8 @@ Bytes VorbisIdentification(int channels, int rate) {
   return p;
 }
 
-TempFolder::TempFolder() {
-  std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() / ("dw-audio-" + std::to_string(seed()));
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const {
-  std::string path = PathOf(name);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return path;
+std::string WriteFile(const TempFolder& folder, const std::string& name, const Bytes& bytes) {
+  return folder.Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::unique_ptr<engine::audio::AudioDevice> OpenDevice(engine::audio::Backend backend, int channels) {
@@ -143,11 +130,11 @@ namespace {
 
 // Tests provoke load failures on purpose; their lines are checked through
 // captures, so the console stays readable.
-class QuietConsole : public ::testing::Environment {
+class QuietEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { platform::log::SetConsoleEnabled(false); }
 };
-const auto* quietConsole = ::testing::AddGlobalTestEnvironment(new QuietConsole);
+const auto* quietConsole = ::testing::AddGlobalTestEnvironment(new QuietEnvironment);
 
 }  // namespace
 

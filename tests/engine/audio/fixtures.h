@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "tests/support/support.h"
 
 namespace audio_test {
 
@@ -40,19 +41,9 @@ Bytes OggPage(std::uint64_t granule, std::uint32_t serial, std::uint32_t sequenc
 // The 30-byte Vorbis identification packet.
 Bytes VorbisIdentification(int channels, int rate);
 
-// A folder under the system's temporary folder, removed with its contents.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string Write(const std::string& name, const Bytes& bytes) const;
-  std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::TempFolder;
+// Writes the bytes to name in the folder; the file's full path.
+std::string WriteFile(const TempFolder& folder, const std::string& name, const Bytes& bytes);
 
 // A device of the given backend. SDL uses the dummy driver unless the
 // environment names another, so the tests never need a sound card.

@@ -8,6 +8,7 @@
 
 #include "engine/core/core.h"
 #include "platform/log/log.h"
+#include "tests/support/support.h"
 
 namespace coretest {
 
@@ -34,32 +35,6 @@ class Probe : public engine::Component {
   void OnDestroy() override { Calls().push_back(label + ":OnDestroy"); }
 };
 
-// A folder of content files that lives for one test.
-class ContentFolder {
- public:
-  ContentFolder() {
-    static int counter = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-core-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(root_);
-    previous_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(root_.string());
-  }
-  ~ContentFolder() {
-    engine::AssetDatabase::SetRoot(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  void Write(const std::string& relative, const std::string& text) {
-    auto path = root_ / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-  }
-  std::string Root() const { return root_.string(); }
-
- private:
-  std::filesystem::path root_;
-  std::string previous_;
-};
+using testsupport::ContentFolder;
 
 }  // namespace coretest

@@ -13,6 +13,7 @@
 
 #include "engine/physics/physics.h"
 #include "platform/log/log.h"
+#include "tests/support/support.h"
 
 namespace phystest {
 
@@ -82,31 +83,6 @@ inline GameObject* MakeBox(Vector3 position, Vector3 size, const std::string& na
   return o;
 }
 
-// A content folder that lives for one test (settings and resources).
-class ContentFolder {
- public:
-  ContentFolder() {
-    static int counter = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-physics-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(root_);
-    previous_ = AssetDatabase::Root();
-    AssetDatabase::SetRoot(root_.string());
-  }
-  ~ContentFolder() {
-    AssetDatabase::SetRoot(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  void Write(const std::string& relative, const std::string& text) {
-    auto path = root_ / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-  }
-
- private:
-  std::filesystem::path root_;
-  std::string previous_;
-};
+using testsupport::ContentFolder;
 
 }  // namespace phystest

@@ -14,7 +14,7 @@ const char* TOMATO = R"({"type": "Material", "shader": "Lit", "_Color": "#E8503A
 class MaterialCopies : public testing::Test {
  protected:
   void SetUp() override {
-    folder_.Write("Materials/Tomato.json", TOMATO);
+    folder_.Write("resources/Materials/Tomato.json", TOMATO);
     shared_ = world_.Assets().Load<Material>("Materials/Tomato");
     ASSERT_NE(shared_, nullptr);
     for (MeshRenderer*& r : renderers_) {
@@ -103,7 +103,7 @@ TEST_F(MaterialCopies, CopiedObjectsCopyTheirOwnMaterialButShareTheSharedOne) {
 }
 
 TEST_F(MaterialCopies, ContentMayGiveARendererItsOwnMaterialInline) {
-  folder_.Write("Bowl.json", R"({"name": "Bowl", "components": [
+  folder_.Write("resources/Bowl.json", R"({"name": "Bowl", "components": [
       {"type": "MeshFilter", "mesh": "Torus"},
       {"type": "MeshRenderer", "materials": [{"from": "Materials/Tomato", "_Color": "#00FF00"},
                                              "Materials/Tomato",
@@ -141,7 +141,7 @@ TEST(MaterialContent, RejectsBadMaterialsNamingTheFileAndField) {
     SCOPED_TRACE(c.name);
     ContentFolder folder;
     World world;
-    folder.Write("Materials/Bad.json", c.text);
+    folder.Write("resources/Materials/Bad.json", c.text);
     platform::log::Capture log;
     EXPECT_EQ(world.Assets().Load<Material>("Materials/Bad"), nullptr);
     const auto lines = log.AtLeast(platform::log::Level::Warning);
@@ -154,7 +154,7 @@ TEST(MaterialContent, RejectsBadMaterialsNamingTheFileAndField) {
 TEST(MaterialContent, RendererNamingAMissingMaterialRejectsTheFile) {
   ContentFolder folder;
   World world;
-  folder.Write("Plate.json", R"({"name": "Plate", "components": [
+  folder.Write("resources/Plate.json", R"({"name": "Plate", "components": [
       {"type": "MeshRenderer", "materials": ["Materials/Nowhere"]}]})");
   platform::log::Capture log;
   EXPECT_EQ(Resources::LoadPrefab("Plate"), nullptr);

@@ -11,6 +11,7 @@
 
 #include "engine/render/render.h"
 #include "platform/log/log.h"
+#include "tests/support/support.h"
 
 namespace rendertest {
 
@@ -92,40 +93,13 @@ inline MeshRenderer* MakeShape(const std::string& name, PrimitiveType type, Vect
   return renderer;
 }
 
-// A content folder that lives for one test; the asset root points at it meanwhile.
-class ContentFolder {
- public:
-  ContentFolder() {
-    static int counter = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-render-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(root_ / "resources");
-    previous_ = AssetDatabase::Root();
-    AssetDatabase::SetRoot(root_.string());
-  }
-  ~ContentFolder() {
-    AssetDatabase::SetRoot(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  ContentFolder(const ContentFolder&) = delete;
-  ContentFolder& operator=(const ContentFolder&) = delete;
-
-  void Write(const std::string& resource, const std::string& text) {
-    const auto path = root_ / "resources" / resource;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-  }
-  void WritePicture(const std::string& resource, const gfx::Image& image) {
-    const auto path = root_ / "resources" / resource;
-    std::filesystem::create_directories(path.parent_path());
-    ASSERT_TRUE(gfx::WritePng(image, path.string()));
-  }
-
- private:
-  std::filesystem::path root_;
-  std::string previous_;
-};
+// Content folders write text with Write("resources/...") and pictures with this.
+using testsupport::ContentFolder;
+inline void WritePicture(const ContentFolder& folder, const std::string& resource, const gfx::Image& image) {
+  const std::string path = folder.Root() + "/resources/" + resource;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_TRUE(gfx::WritePng(image, path));
+}
 
 // A picture whose left half is one colour and right half another.
 inline gfx::Image TwoColourPicture(int width, int height, glm::u8vec4 left, glm::u8vec4 right) {

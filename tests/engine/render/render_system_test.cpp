@@ -167,7 +167,7 @@ TEST_F(RenderSystemTest, TheFirstEnabledLightLightsTheScene) {
 
 TEST_F(RenderSystemTest, TexturesFollowTheMaterialsScaleAndOffset) {
   ContentFolder folder;
-  folder.WritePicture("Textures/Halves.png", TwoColourPicture(8, 2, {255, 0, 0, 255}, {0, 0, 255, 255}));
+  WritePicture(folder, "Textures/Halves.png", TwoColourPicture(8, 2, {255, 0, 0, 255}, {0, 0, 255, 255}));
   MakeCamera(BLACK);
   MeshRenderer* quad = MakeShape("Quad", PrimitiveType::Quad, {0, 0, 0}, Color::White(), 4);
   Material* m = quad->GetMaterial();
@@ -196,7 +196,7 @@ TEST_F(RenderSystemTest, TexturesFollowTheMaterialsScaleAndOffset) {
 
 TEST_F(RenderSystemTest, ATextureThatCannotBeUsedDrawsWhiteAndIsReportedOnce) {
   ContentFolder folder;
-  folder.Write("Textures/Notes.png", "these are not pixels");
+  folder.Write("resources/Textures/Notes.png", "these are not pixels");
   MakeCamera(BLACK);
   MeshRenderer* quad = MakeShape("Quad", PrimitiveType::Quad, {0, 0, 0}, Color::White(), 4);
   const char* paths[] = {"../outside.png", "/etc/hostname", "Textures/Missing.png", "Textures/Notes.png"};
@@ -214,8 +214,8 @@ TEST_F(RenderSystemTest, ATextureThatCannotBeUsedDrawsWhiteAndIsReportedOnce) {
 
 TEST_F(RenderSystemTest, SpritesAreSizedByPixelsPerUnitFlipAndSortByOrder) {
   ContentFolder folder;
-  folder.WritePicture("Sprites/Halves.png", TwoColourPicture(64, 32, {255, 0, 0, 255}, {0, 0, 255, 255}));
-  folder.WritePicture("Sprites/Green.png", TwoColourPicture(8, 8, {0, 255, 0, 255}, {0, 255, 0, 255}));
+  WritePicture(folder, "Sprites/Halves.png", TwoColourPicture(64, 32, {255, 0, 0, 255}, {0, 0, 255, 255}));
+  WritePicture(folder, "Sprites/Green.png", TwoColourPicture(8, 8, {0, 255, 0, 255}, {0, 255, 0, 255}));
   MakeCamera(BLACK, true);  // orthographic, 5 units half height: 96 pixels per unit
   GameObject* o = GameObject::Create("Sprite");
   auto* sprite = o->AddComponent<SpriteRenderer>();

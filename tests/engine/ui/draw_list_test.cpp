@@ -5,6 +5,7 @@
 
 #include "platform/log/log.h"
 #include "tests/engine/ui/ui_test_support.h"
+#include "tests/support/support.h"
 
 namespace uitest {
 namespace {
@@ -105,11 +106,10 @@ gfx::Image Picture(int width, int height) {
 }
 
 TEST_F(DrawList, ImagesKnowTheirPictureSizeWithoutADevice) {
-  const auto root = std::filesystem::temp_directory_path() / ("dw-ui-" + std::to_string(::getpid()));
+  testsupport::ContentFolder content;
+  const std::filesystem::path root(content.Root());
   std::filesystem::create_directories(root / "resources/UI");
   ASSERT_TRUE(gfx::WritePng(Picture(64, 32), (root / "resources/UI/Wide.png").string()));
-  const std::string previous = AssetDatabase::Root();
-  AssetDatabase::SetRoot(root.string());
 
   Canvas* canvas = MakeCanvas("Canvas");
   Image* image = MakeImage("Logo", canvas, {0, 0, 200, 200});
@@ -131,9 +131,6 @@ TEST_F(DrawList, ImagesKnowTheirPictureSizeWithoutADevice) {
   EXPECT_EQ(log.Count("UI/Nothing.png"), 1);
   missing->SetNativeSize();
   EXPECT_EQ(missing->GetRectTransform()->sizeDelta, Vector2(10, 10)) << "unchanged";
-
-  AssetDatabase::SetRoot(previous);
-  std::filesystem::remove_all(root);
 }
 
 TEST_F(DrawList, MissingFontIsSaidOnceAndNothingBreaks) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
 
 #include "platform/fs/fs.h"
-#include "temp_folder.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
 
 namespace fs = platform::fs;
 
@@ -48,25 +48,12 @@ TEST(AtomicWrite, KilledWriterAlwaysLeavesOneWholeContent) {
   std::uniform_int_distribution<int> delayUs(0, 40000);
 
   for (int round = 0; round < 20; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      RewriteForever(path, first, second, ready[1]);
-    }
-    ::close(ready[1]);
-    char signal = 0;
-    ssize_t got = ::read(ready[0], &signal, 1);
-    ::close(ready[0]);
-    // The point of the test is a kill at a real, random moment of the loop.
-    ::usleep(static_cast<useconds_t>(delayUs(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(got, 1) << "the writer died before its first write";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+    const testsupport::KilledChild child = testsupport::RunAndKill(
+        [&](int reportFd) { RewriteForever(path, first, second, reportFd); },
+        std::chrono::microseconds(delayUs(random)));
+    ASSERT_TRUE(child.forked);
+    ASSERT_FALSE(child.reports.empty()) << "the writer died before its first write";
+    ASSERT_TRUE(child.killed) << "round " << round;
 
     std::optional<std::string> content = fs::ReadFile(path);
     ASSERT_TRUE(content) << "round " << round;

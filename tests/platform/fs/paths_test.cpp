@@ -3,37 +3,20 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <filesystem>
 
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
-#include "temp_folder.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
 
 namespace fs = platform::fs;
 namespace log = platform::log;
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 // Every test leaves the folder settings as it found them: unset.
 class FolderPaths : public ::testing::Test {

@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "platform/http/http.h"
-#include "test_server.h"
+#include "platform/log/log.h"
+#include "tests/support/support.h"
+
+using testsupport::QuietConsole;
+using testsupport::TestServer;
 
 namespace http = platform::http;
 using http::Result;

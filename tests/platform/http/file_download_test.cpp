@@ -4,9 +4,16 @@
 
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 
 #include "platform/http/http.h"
-#include "test_server.h"
+#include "platform/log/log.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
+using testsupport::QuietConsole;
+using testsupport::TestServer;
+using testsupport::Pattern;
 
 namespace http = platform::http;
 using http::Result;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/http.h"
-#include "test_server.h"
+#include "platform/log/log.h"
+#include "tests/support/support.h"
+
+using testsupport::QuietConsole;
+using testsupport::TestServer;
 
 namespace http = platform::http;
 

@@ -6,35 +6,20 @@
 #include <fstream>
 
 #include "platform/http/http.h"
-#include "test_server.h"
+#include "platform/log/log.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
+using testsupport::QuietConsole;
+using testsupport::TestServer;
+using testsupport::SeenRequest;
+using testsupport::Pattern;
+using testsupport::RefusingPort;
 
 namespace http = platform::http;
 using http::Result;
 
 namespace {
-
-// A port with nothing listening: bound, so no one else takes it meanwhile,
-// but never listened on, so a connection is refused at once.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      ADD_FAILURE() << "cannot reserve a port";
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { ::close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/echo"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class HttpRequest : public ::testing::Test {
  protected:
@@ -156,7 +141,7 @@ TEST_F(HttpRequest, FollowsRedirectsOnlyWhenAsked) {
 
 TEST_F(HttpRequest, ARefusedConnectionIsAConnectionError) {
   RefusingPort port;
-  http::Request request("POST", port.Url());
+  http::Request request("POST", port.Url("/echo"));
   request.SetBody("{}");
   request.SetTimeoutSeconds(5);
   http::PerformBlocking(request, client);

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "platform/http/http.h"
-#include "test_server.h"
+#include "tests/support/support.h"
+
+using testsupport::QuietConsole;
 
 namespace http = platform::http;
 

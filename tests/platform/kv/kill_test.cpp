@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 
 #include "platform/kv/kv.h"
-#include "tests/platform/fs/temp_folder.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
 
 namespace kv = platform::kv;
 
@@ -30,18 +30,12 @@ std::string TextFor(int i) { return std::to_string(i) + std::string(1500, static
   }
 }
 
-// Reads the child's reports until the deadline (or until it is gone) and
-// returns the highest number confirmed so far.
-int ReadReports(int fd, int confirmed, std::chrono::steady_clock::time_point deadline) {
-  while (true) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd waiting{fd, POLLIN, 0};
-    if (::poll(&waiting, 1, static_cast<int>(std::max<long>(left.count(), 0))) <= 0) return confirmed;
-    int number = 0;
-    ssize_t got = ::read(fd, &number, sizeof number);
-    if (got != sizeof number) return confirmed;
-    confirmed = number;
-  }
+// The highest number of whole reports, or `none` without one.
+int LastReport(const std::string& reports, int none) {
+  if (reports.size() < sizeof(int)) return none;
+  int number = none;
+  std::memcpy(&number, reports.data() + (reports.size() / sizeof(int) - 1) * sizeof(int), sizeof number);
+  return number;
 }
 
 void ExpectValuesUpTo(const kv::KeyValueStore& store, int from, int to) {
@@ -64,28 +58,13 @@ TEST(StoreDurability, ValuesSetBeforeAKillAreThereAfterReopen) {
   int next = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    int reports[2];
-    ASSERT_EQ(::pipe(reports), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(reports[0]);
-      SetForever(path, next, reports[1]);
-    }
-    ::close(reports[1]);
-    // Wait for a first report so the kill lands inside the loop, then kill
-    // at a real, random moment: that moment is the point of the test.
-    using Clock = std::chrono::steady_clock;
-    int confirmed = next - 1;
-    if (::read(reports[0], &confirmed, sizeof confirmed) != sizeof confirmed) confirmed = next - 1;
-    confirmed = ReadReports(reports[0], confirmed, Clock::now() + std::chrono::milliseconds(delayMs(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // Reports written just before the kill are still in the pipe.
-    confirmed = ReadReports(reports[0], confirmed, Clock::now());
-    ::close(reports[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+    // The kill comes at a real, random moment after a first report: that
+    // moment is the point of the test.
+    const testsupport::KilledChild child = testsupport::RunAndKill(
+        [&](int reportFd) { SetForever(path, next, reportFd); }, std::chrono::milliseconds(delayMs(random)));
+    ASSERT_TRUE(child.forked);
+    ASSERT_TRUE(child.killed) << "the child ended by itself with " << child.exitStatus;
+    const int confirmed = LastReport(child.reports, next - 1);
     ASSERT_GE(confirmed, next) << "the child confirmed nothing";
 
     kv::KeyValueStore store;

@@ -5,11 +5,15 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <filesystem>
 
 #include "platform/fs/fs.h"
 #include "platform/kv/kv.h"
 #include "platform/log/log.h"
-#include "tests/platform/fs/temp_folder.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
+using testsupport::QuietConsole;
 
 namespace fs = platform::fs;
 namespace kv = platform::kv;

@@ -1,6 +1,7 @@
 // The attribution SDK stand-in: its user id and its local event log.
 
 #include "sdk_test_env.h"
+#include <filesystem>
 
 using platform::sdk::AdPlacementType;
 using platform::sdk::Attribution;

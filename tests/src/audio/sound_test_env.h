@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/core/utils/offline_data.h"
+#include "tests/support/support.h"
 
 namespace sound_test {
 
@@ -24,25 +25,14 @@ constexpr double STEP = 0.0625;
 class SoundSystemTest : public ::testing::Test {
  protected:
   SoundSystemTest() {
-    platform::log::SetConsoleEnabled(false);
-    std::string pattern = ::testing::TempDir() + "dw-sound-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    data_ = pattern;
-    platform::fs::SetPersistentDataPath(data_);
-    platform::kv::ResetDefault();
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
+    guard_.Quiet();
+    guard_.UseDataFolder(data_.Path());
+    guard_.UseAssetRoot(platform::fs::AssetsPath());
     SoundSystem::SetOtherAudioPlayingQuery(nullptr);
   }
   ~SoundSystemTest() override {
     world_.reset();
     SoundSystem::SetOtherAudioPlayingQuery(nullptr);
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
-    platform::log::SetConsoleEnabled(true);
   }
 
   // Ends the running world, if any, and starts a new one (same store) with
@@ -80,8 +70,8 @@ class SoundSystemTest : public ::testing::Test {
     return SoundIDs::EMPTY;
   }
 
-  std::string data_;
-  std::string previousRoot_;
+  testsupport::TempFolder data_{"dw-sound"};
+  testsupport::StateGuard guard_;
   std::unique_ptr<engine::World> world_;
   SoundSystem* sounds_ = nullptr;
 };

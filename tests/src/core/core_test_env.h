@@ -13,44 +13,21 @@
 #include "platform/fs/fs.h"
 #include "platform/kv/kv.h"
 #include "platform/log/log.h"
+#include "tests/support/support.h"
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "dw-core-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempFolder;
 
 class CoreTest : public ::testing::Test {
  protected:
   CoreTest() {
-    platform::log::SetConsoleEnabled(false);
-    platform::fs::SetPersistentDataPath(data.Path());
-    platform::kv::ResetDefault();
-  }
-  ~CoreTest() override {
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    platform::log::SetConsoleEnabled(true);
+    guard.Quiet();
+    guard.UseDataFolder(data.Path());
   }
 
   std::string DataFile(const std::string& name) const { return data.Path(name); }
 
-  TempFolder data;
+  TempFolder data{"dw-core"};
+  testsupport::StateGuard guard;  // after the folder: it closes the store before the folder goes
   engine::World world;
   platform::log::Capture log;
 };

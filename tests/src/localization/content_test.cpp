@@ -77,10 +77,9 @@ TEST(LanguageContent, TranslationsAreNotEnglishLeftovers) {
   }
 }
 
-// The level names of the shipped levels, and of any level scene packaged.
+// The level names of every level scene packaged.
 std::set<std::string> LevelNames() {
-  std::set<std::string> levels = {"BallDrop_1", "BallDrop_2", "BallDrop_3", "Sandwich_1", "Sandwich_2",
-                                  "Sandwich_3", "Sandwich_4", "Sandwich_5", "Sandwich_6"};
+  std::set<std::string> levels;
   static const std::regex LEVEL(R"([A-Za-z]+_[0-9]+)");
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(Packaged() + "/scenes", ec)) {
@@ -99,7 +98,9 @@ TEST(LanguageContent, EnglishHoldsEveryKeyTheScreensAndLevelsName) {
   const LocalizationTable english = ReadLanguage("EN");
   std::vector<std::string> keys = {"UI_LEVEL", "UI_SMART", "UI_COMEBACKTOMOROW"};
   for (int i = 1; i <= 68; ++i) keys.push_back("ENDING_PHRASE_" + std::to_string(i));
-  for (const std::string& level : LevelNames()) {
+  const std::set<std::string> levels = LevelNames();
+  EXPECT_FALSE(levels.empty()) << "no level scene is packaged";
+  for (const std::string& level : levels) {
     keys.push_back(Upper(level));
     keys.push_back("HINT_" + Upper(level));
     keys.push_back("END_" + Upper(level));

@@ -4,7 +4,6 @@
 
 namespace {
 
-using l10n_test::MakeTempFolder;
 using l10n_test::WriteText;
 
 std::string PackagedArchive() { return platform::fs::StreamingAssetsPath() + "/Fonts/NotoSansCJK-Regular.ttc"; }
@@ -56,7 +55,8 @@ TEST(FontArchive, ObjectsTakenOutliveTheArchive) {
 }
 
 TEST(FontArchive, RefusesFilesThatAreNoFonts) {
-  const std::string folder = MakeTempFolder("dw-l10n-fonts");
+  const testsupport::TempFolder fonts("dw-l10n-fonts");
+  const std::string& folder = fonts.Path();
   const std::string real = PackagedArchive();
   std::optional<std::string> bytes = platform::fs::ReadFile(real);
   ASSERT_TRUE(bytes.has_value());

@@ -19,54 +19,31 @@
 #include "platform/log/log.h"
 #include "src/core/events/events.h"
 #include "src/localization/localization.h"
+#include "tests/support/support.h"
 
 namespace l10n_test {
 
 constexpr double STEP = 0.0625;
-
-inline std::string MakeTempFolder(const char* tag) {
-  std::string pattern = ::testing::TempDir() + tag + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-  return pattern;
-}
 
 inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Sets an environment variable for one scope (unset when value is null).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
 
 class LocalizationTest : public ::testing::Test {
  protected:
   LocalizationTest()
       : packaged_(platform::fs::AssetsPath()),
-        data_(MakeTempFolder("dw-l10n-data")),
-        assets_(MakeTempFolder("dw-l10n-assets")),
+        assets_(assetsFolder_.Path()),
         lcAll_("LC_ALL", nullptr),
         lcMessages_("LC_MESSAGES", nullptr),
         lang_("LANG", "en_US.UTF-8") {
-    platform::log::SetConsoleEnabled(false);
-    platform::fs::SetPersistentDataPath(data_);
-    platform::kv::ResetDefault();
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(packaged_);
+    guard_.Quiet();
+    guard_.UseDataFolder(data_.Path());
+    guard_.UseAssetRoot(packaged_);
     platform::fs::SetAssetsPath(assets_);
     std::filesystem::create_directories(assets_ + "/streaming/Fonts");
     std::error_code ec;
@@ -79,14 +56,6 @@ class LocalizationTest : public ::testing::Test {
   ~LocalizationTest() override {
     world_.reset();
     Localization::ResetContents();
-    platform::fs::SetAssetsPath("");
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
-    std::filesystem::remove_all(assets_, ec);
-    platform::log::SetConsoleEnabled(true);
   }
 
   // Writes the language file "Localizations/<code>.txt" of the test's assets.
@@ -114,10 +83,11 @@ class LocalizationTest : public ::testing::Test {
     return done;
   }
 
+  TempFolder data_{"dw-l10n-data"};
+  TempFolder assetsFolder_{"dw-l10n-assets"};
+  testsupport::StateGuard guard_;  // after the folders: it closes the store before they go
   std::string packaged_;
-  std::string data_;
   std::string assets_;
-  std::string previousRoot_;
   ScopedEnv lcAll_, lcMessages_, lang_;
   platform::log::Capture log_;
   std::unique_ptr<engine::World> world_;

@@ -31,27 +31,9 @@
 #include "src/services/backend/backend.h"
 #include "src/services/remoteconfig/remoteconfig.h"
 #include "tools/devserver/devserver.h"
+#include "tests/support/support.h"
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "dw-services-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempFolder;
 
 // Puts every process-wide piece of the service layer back to a first launch
 // in the persistent data folder dataDir.
@@ -77,6 +59,8 @@ class ServicesTest : public ::testing::Test {
   ServicesTest() : server(site.Path()) {
     platform::log::SetConsoleEnabled(false);
     FreshLaunch(data.Path());
+    // The packaged scenes: a configuration counts only when it names one of them.
+    engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
 
     content = {
         {"tokens", {{"plimsaToken", TEST_TOKEN}, {"plimsaToken_android", TEST_TOKEN_ANDROID}}},
@@ -154,7 +138,7 @@ class ServicesTest : public ::testing::Test {
   void PresetCache(const std::string& cfgId, const std::string& configUrl, const std::string& buildNumber) {
     Plimsa::GameConfig cached;
     cached.cfgId = cfgId;
-    cached.levelsData = std::vector<std::string>{"Cached_1"};
+    cached.levelsData = std::vector<std::string>{"Sandwich_2"};
     ASSERT_TRUE(Utils::SaveFile(cached, "save.bin"));
     OfflineData::SetString("ConfigURL", configUrl);
     OfflineData::SetString("BUILD_NUMBER", buildNumber);

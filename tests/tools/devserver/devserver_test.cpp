@@ -13,29 +13,14 @@
 #include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "tools/devserver/devserver.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
 
 namespace http = platform::http;
 using nlohmann::json;
 
 namespace {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "dw-devserver-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Every byte but letters and digits as %XX, as a query value.
 std::string Escaped(const std::string& text) {

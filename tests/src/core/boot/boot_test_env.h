@@ -19,27 +19,11 @@
 #include "src/core/progression/progression.h"
 #include "src/core/utils/utils.h"
 #include "src/services/remoteconfig/remoteconfig.h"
+#include "tests/support/support.h"
+
+using testsupport::TempFolder;
 
 namespace boottest {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "dw-boot-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Every process-wide piece the start-up touches, back to a first launch.
 inline void FreshLaunch(const std::string& dataDir) {

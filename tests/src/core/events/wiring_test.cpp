@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content_folder.h"
+#include "tests/support/support.h"
 #include "platform/log/log.h"
 #include "src/core/events/events.h"
 
@@ -56,7 +56,7 @@ class ChannelContent : public ::testing::Test {
   }
 
   World world;
-  eventstest::ContentFolder folder;
+  testsupport::ContentFolder folder;
 };
 
 }  // namespace

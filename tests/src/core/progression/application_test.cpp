@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <filesystem>
 
 #include "src/core/utils/utils.h"
 #include "tests/src/core/progression/progression_test_env.h"

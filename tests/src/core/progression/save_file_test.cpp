@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "tests/src/core/progression/progression_test_env.h"
@@ -171,4 +173,50 @@ TEST_F(ProgressionTest, ResetForgetsEveryLevelAndStartsTheListAgain) {
   EXPECT_EQ(app->levelIndexPos, 0);
   EXPECT_TRUE(app->savedLevelHashes.empty());
   EXPECT_EQ(app->GetLevelName(), "A_1");
+}
+
+TEST_F(ProgressionTest, SetsAsideAFileThatDidNotReadCleanlyAndNeverOverwritesIt) {
+  namespace stdfs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* aside;  // the reason in the new name
+    size_t entries;
+  };
+  const Case cases[] = {
+      {"damaged", [](const std::string& p) { WriteRaw(p, Bytes({1, 0, 3, 0}) + MD5_A); }, ".damaged-", 1},
+      // A folder in its place reads as an unreadable file, even for root.
+      {"unreadable", [](const std::string& p) { stdfs::create_directories(p + "/x"); }, ".unreadable-", 0},
+      // Sparse: a terabyte claimed, nothing stored; the reader must not reserve it.
+      {"oversized", [](const std::string& p) { WriteRaw(p, Bytes({1, 0, 1, 0}) + MD5_A); stdfs::resize_file(p, 1ull << 40); },
+       ".damaged-", 0},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    for (const auto& entry : stdfs::directory_iterator(data.Path()))
+      if (entry.path().filename().string().rfind("game.bin", 0) == 0) stdfs::remove_all(entry.path());
+    c.make(SaveFile());
+    app->LoadData();
+    EXPECT_EQ(app->savedLevelHashes.size(), c.entries) << c.name;
+    std::vector<std::string> errors = log.AtLeast(Level::Warning);
+    ASSERT_EQ(errors.size(), 1u) << c.name << ": one line says what happened";
+    EXPECT_NE(errors.back().find("game.bin"), std::string::npos) << errors.back();
+    EXPECT_NE(errors.back().find(c.aside), std::string::npos) << errors.back();
+
+    // The next save writes a new file; the one set aside keeps its bytes.
+    app->savedLevelHashes.insert(LevelHash::Of("abc"));
+    app->SaveData();
+    std::vector<std::string> aside;
+    for (const auto& entry : stdfs::directory_iterator(data.Path()))
+      if (entry.path().filename().string().rfind(std::string("game.bin") + c.aside, 0) == 0) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u) << c.name;
+    if (std::string(c.name) == "damaged") {
+      EXPECT_EQ(platform::fs::ReadFile(aside[0]), Bytes({1, 0, 3, 0}) + MD5_A);
+    }
+    if (std::string(c.name) == "oversized") {
+      EXPECT_EQ(stdfs::file_size(aside[0]), 1ull << 40);
+    }
+    app->LoadData();
+    EXPECT_EQ(app->savedLevelHashes.size(), c.entries + 1) << c.name;
+  }
 }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
 
 #include "tests/src/core/progression/progression_test_env.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -42,25 +41,11 @@ TEST_F(ProgressionTest, AKilledSaveAlwaysLeavesACompleteFile) {
   std::uniform_int_distribution<int> delayUs(0, 30000);
 
   for (int round = 0; round < 20; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      SaveForever(app, first, second, ready[1]);
-    }
-    ::close(ready[1]);
-    char signal = 0;
-    ssize_t got = ::read(ready[0], &signal, 1);
-    ::close(ready[0]);
-    // The point of the test is a kill at a real, random moment of the loop.
-    ::usleep(static_cast<useconds_t>(delayUs(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(got, 1) << "the child died before its first save";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+    const testsupport::KilledChild child = testsupport::RunAndKill(
+        [&](int reportFd) { SaveForever(app, first, second, reportFd); }, std::chrono::microseconds(delayUs(random)));
+    ASSERT_TRUE(child.forked);
+    ASSERT_FALSE(child.reports.empty()) << "the child died before its first save";
+    ASSERT_TRUE(child.killed) << "round " << round;
 
     log.Clear();
     app->LoadData();

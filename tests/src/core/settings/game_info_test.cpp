@@ -1,6 +1,7 @@
 // The packaged settings asset and the run's server override.
 
 #include <fstream>
+#include <filesystem>
 
 #include "src/core/settings/settings.h"
 #include "src/core/utils/utils.h"

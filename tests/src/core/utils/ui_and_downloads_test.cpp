@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <filesystem>
 
 #include "engine/ui/ui.h"
 #include "platform/http/http.h"
@@ -164,31 +164,15 @@ class TextureDownloadTest : public CoreTest {
     EXPECT_TRUE(engine::gfx::WritePng(image, folder.Path("pic.png")));
     png = ReadBytes(folder.Path("pic.png"));
 
-    server.Get("/pic.png", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(png, "image/png");
-    });
-    server.Get("/text", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("not a picture", "text/plain");
-    });
-    // One request per connection, so stopping the server never waits on an idle pooled connection.
-    server.set_keep_alive_max_count(1);
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    // Starting to listen takes the server thread a moment; requests sent before would be refused.
-    for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~TextureDownloadTest() override {
-    server.stop();
-    thread.join();
+    server.Serve("/pic.png", png, "image/png");
+    server.Serve("/text", "not a picture", "text/plain");
   }
 
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string Url(const std::string& path) const { return server.Url(path); }
 
   TempFolder folder;
   std::string png;
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
+  testsupport::TestServer server;
 };
 
 TEST_F(TextureDownloadTest, CallsBackWithTheDecodedPicture) {

@@ -19,6 +19,7 @@
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/BallDropGame/BallDropGame.h"
+#include "tests/support/support.h"
 
 namespace balldroptest {
 
@@ -34,22 +35,12 @@ class ScoreRecorder : public EventReceiver<int> {
 class BallDropLevel : public ::testing::Test {
  protected:
   BallDropLevel() {
-    std::string pattern = ::testing::TempDir() + "dw-balldrop-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    data_ = pattern;
-    platform::fs::SetPersistentDataPath(data_);
-    platform::kv::ResetDefault();
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
+    guard_.UseDataFolder(data_.Path());
+    guard_.UseAssetRoot(platform::fs::AssetsPath());
   }
   ~BallDropLevel() override {
     HapticFeedback::SetObserver(nullptr);
     world_.reset();
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
   }
 
   // A new world (seeded) with the sound system and the level scene, through
@@ -106,8 +97,8 @@ class BallDropLevel : public ::testing::Test {
   BallDropGame::Game* game_ = nullptr;
 
  private:
-  std::string data_;
-  std::string previousRoot_;
+  testsupport::TempFolder data_{"dw-balldrop"};
+  testsupport::StateGuard guard_;
 };
 
 }  // namespace balldroptest

@@ -1,14 +1,26 @@
-// Every shipped level, played headless to a win by the registered solver.
+// Every shipped ball-drop level holds what a finished level shows. Winning
+// each one with its solver is the shipped-level test's job (tests/e2e/levels).
 
 #include "tests/src/games/BallDropGame/level_fixture.h"
+#include <filesystem>
 
 namespace balldroptest {
 namespace {
 
-const char* const LEVELS[] = {"BallDrop_1", "BallDrop_2", "BallDrop_3"};
+// The shipped ball-drop levels, from the build's scene list.
+std::vector<std::string> Levels() {
+  std::vector<std::string> levels;
+  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
+    const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
+    if (BaseGame::MiniGameName(name) == "BallDrop") levels.push_back(name);
+  }
+  return levels;
+}
 
 TEST_F(BallDropLevel, EveryLevelLoadsCleanlyAndIsFinished) {
-  for (const char* level : LEVELS) {
+  const std::vector<std::string> levels = Levels();
+  ASSERT_FALSE(levels.empty()) << "no ball-drop level ships";
+  for (const std::string& level : levels) {
     platform::log::Capture log;
     ASSERT_TRUE(Load(level)) << level;
     EXPECT_NE(engine::Camera::Main(), nullptr) << level;
@@ -25,34 +37,6 @@ TEST_F(BallDropLevel, EveryLevelLoadsCleanlyAndIsFinished) {
   }
 }
 
-class SolvedLevel : public BallDropLevel, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(SolvedLevel, SolverWinsThroughPointerInput) {
-  platform::log::Capture log;
-  ASSERT_TRUE(Load(GetParam(), 3));
-  game_->BeginGame(false);
-  engine::GameObject* host = engine::GameObject::Create("Solver");
-  BaseGame::Solver* solver = BaseGame::CreateSolver(GetParam(), *host);
-  ASSERT_NE(solver, nullptr);
-  solver->Begin(game_);
-  int drops = 0;
-  bool wasHeld = false;
-  const bool won = RunUntil(
-      [&] {
-        const bool held = game_->GetCurrentBall() != nullptr;
-        if (wasHeld && !held) ++drops;
-        wasHeld = held;
-        return game_->HasWon();
-      },
-      400.0);
-  EXPECT_TRUE(won) << GetParam() << ": score " << game_->GetScore() << " of " << game_->CompleteScore << " after "
-                   << drops << " drops";
-  EXPECT_GE(game_->GetScore(), game_->CompleteScore);
-  EXPECT_GT(drops, 0);
-  EXPECT_TRUE(log.AtLeast(platform::log::Level::Warning).empty()) << GetParam();
-}
-
-INSTANTIATE_TEST_SUITE_P(Shipped, SolvedLevel, ::testing::ValuesIn(LEVELS));
 
 }  // namespace
 }  // namespace balldroptest

@@ -21,6 +21,7 @@
 #include "engine/input/input.h"
 #include "platform/log/log.h"
 #include "src/games/SandwichGame/SandwichGame.h"
+#include "tests/support/support.h"
 
 namespace sandwichtest {
 
@@ -40,11 +41,6 @@ class SurfaceRaycaster : public engine::BaseRaycaster {
 class SandwichTest : public ::testing::Test {
  protected:
   SandwichTest() {
-    static int counter = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-sandwich-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(root_.string());
     WriteSlice("Bread", true, 0.5f);
     WriteSlice("Fill", false, 0.25f);
     WriteSlice("Medium", false, 1.0f);
@@ -56,15 +52,10 @@ class SandwichTest : public ::testing::Test {
   }
   ~SandwichTest() override {
     HapticFeedback::SetObserver(nullptr);
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   void Write(const std::string& relative, const std::string& text) {
-    const auto file = root_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    content_.Write(relative, text);
   }
   void WriteSlice(const std::string& name, bool cap, float height) {
     Write("resources/Test/" + name + ".json", "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"SandwichGame.Slice\", \"isCap\": " +
@@ -177,8 +168,7 @@ class SandwichTest : public ::testing::Test {
   std::vector<UIFeedbackType> pulses;
 
  private:
-  std::filesystem::path root_;
-  std::string previousRoot_;
+  testsupport::ContentFolder content_;
   engine::GameObject* surface_ = nullptr;
   SurfaceRaycaster* raycaster_ = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include "platform/log/log.h"
 #include "src/core/utils/utils.h"
-#include "tap_game.h"
+#include "tests/support/tap_game/tap_game.h"
 
 using namespace engine;
 using BaseGame::RunState;

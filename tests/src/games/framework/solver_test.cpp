@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "content_folder.h"
+#include "tests/support/support.h"
 #include "platform/log/log.h"
-#include "tap_game.h"
+#include "tests/support/tap_game/tap_game.h"
 
 using namespace engine;
 
@@ -40,7 +40,7 @@ class TapLevel : public ::testing::Test {
   }
 
   World world;
-  frameworktest::ContentFolder folder;
+  testsupport::ContentFolder folder;
   Scene* scene = nullptr;
   TapGame::Game* game = nullptr;
 };

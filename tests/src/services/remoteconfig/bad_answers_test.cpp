@@ -1,10 +1,6 @@
 // Bad answers of the back-end and the file server: each run ends with the
 // cached or the packaged configuration, and nothing is thrown.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "tests/src/services/services_test_env.h"
 
 using Plimsa::SDK::RemoteConfig;
@@ -13,28 +9,7 @@ namespace {
 
 RemoteConfig& Config() { return RemoteConfig::Instance(); }
 
-// A loopback port with nothing listening: bound but never listened on, so a
-// connection is refused at once.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      ADD_FAILURE() << "cannot reserve a port";
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { ::close(fd_); }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using testsupport::RefusingPort;
 
 }  // namespace
 
@@ -72,7 +47,7 @@ TEST_F(RemoteConfigBadAnswers, BackEndFaultsEndWithTheCacheOrTheDefault) {
 
 TEST_F(RemoteConfigBadAnswers, ARefusedConnectionWithoutCacheDeliversThePackagedDefault) {
   RefusingPort nobody;
-  gameInfo.apiURL = Utils::EncodeBase64(nobody.BaseUrl());
+  gameInfo.apiURL = Utils::EncodeBase64(nobody.Url("/"));
   OfflineData::SetString("BUILD_NUMBER", "1");
 
   Run(Config().StartLoadingConfig(gameInfo, Collect()));
@@ -107,6 +82,9 @@ TEST_F(RemoteConfigBadAnswers, UnusableConfigurationFilesFallBack) {
       {"not an object", {{"json", {1, 2, 3}}}},
       {"a field of the wrong kind", {{"json", {{"cfgId", "x"}, {"attMinLevel", "two"}}}}},
       {"an empty answer", {{"json", nullptr}, {"fault", {{"status", 204}}}}},
+      // Well-formed, but no level could ever start from it.
+      {"no level list", {{"json", {{"cfgId", "no-list"}}}}},
+      {"no playable level", {{"json", {{"cfgId", "no-level"}, {"levelsData", {"Boot", "Nope_1", "../scenes/Sandwich_1", ""}}}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -120,8 +98,32 @@ TEST_F(RemoteConfigBadAnswers, UnusableConfigurationFilesFallBack) {
 
     EXPECT_EQ(DeliveredIds(), std::vector<std::string>{"cached"});
     EXPECT_EQ(OfflineData::GetString("ConfigURL"), "") << "nothing was cached from the address";
+    EXPECT_EQ(CachedId(), "cached");
     EXPECT_FALSE(Config().IsOnlineConfigLoaded());
   }
+  EXPECT_TRUE(log.Contains("[RemoteConfig]the downloaded configuration is not used: it has no level list"));
+  EXPECT_TRUE(log.Contains("[RemoteConfig]the downloaded configuration is not used: none of its 4 level names"));
+}
+
+TEST_F(RemoteConfigBadAnswers, AnUnusableCacheIsSetAsideAndThePackagedDefaultTakesOver) {
+  // Cached by an earlier run: a list of names that are no level of this build.
+  Plimsa::GameConfig stale;
+  stale.cfgId = "stale";
+  stale.levelsData = std::vector<std::string>{"Gone_1"};
+  ASSERT_TRUE(Utils::SaveFile(stale, "save.bin"));
+  OfflineData::SetString("BUILD_NUMBER", "1");
+  SetFault("endpoints", "game/config", {{"status", 500}});
+
+  Run(Config().StartLoadingConfig(gameInfo, Collect()));
+
+  EXPECT_EQ(DeliveredIds(), std::vector<std::string>{"localConfig"});
+  EXPECT_EQ(CachedId(), "localConfig");
+  std::vector<std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    if (entry.path().filename().string().rfind("save.bin.unusable-", 0) == 0) aside.push_back(entry.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(Utils::LoadFileFullPath<Plimsa::GameConfig>(aside[0]).cfgId, "stale");
+  EXPECT_TRUE(log.Contains("[RemoteConfig]the cached configuration is not used: none of its 1 level names"));
 }
 
 TEST_F(RemoteConfigBadAnswers, ABuildNumberThatIsNotANumberSendsNothing) {

@@ -2,6 +2,9 @@
 // steps, the packaged default itself, and a frame loop that never waits on a
 // slow back-end.
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
 #include <set>
 
 #include "tests/src/services/services_test_env.h"
@@ -39,27 +42,34 @@ TEST_F(RemoteConfigOffline, LoadsTheCacheUnlessForcedOrMissing) {
   }
 }
 
-TEST_F(RemoteConfigOffline, ThePackagedDefaultListsInterleavedLevelsAndKeepsTheRecordDefaults) {
+TEST_F(RemoteConfigOffline, ThePackagedDefaultListsEveryLevelInterleavedAndKeepsTheRecordDefaults) {
   Run(Config().LoadOfflineConfig(Collect(), true));
   ASSERT_EQ(delivered.size(), 1u);
   const Plimsa::GameConfig& packaged = delivered[0];
   ASSERT_TRUE(packaged.levelsData.has_value());
   const std::vector<std::string>& levels = *packaged.levelsData;
-  EXPECT_EQ(levels.size(), 9u);
   std::set<std::string> unique(levels.begin(), levels.end());
   EXPECT_EQ(unique.size(), levels.size()) << "no level twice";
+  // Every level scene packaged is listed, and nothing else.
+  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_[1-9][0-9]*)");
+  std::set<std::string> scenes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::fs::AssetsPath() + "/scenes", ec))
+    if (entry.path().extension() == ".json" && std::regex_match(entry.path().stem().string(), LEVEL))
+      scenes.insert(entry.path().stem().string());
+  EXPECT_EQ(unique, scenes);
   std::map<std::string, int> perGame;
   int repeats = 0;
   for (std::size_t i = 0; i < levels.size(); ++i) {
     ++perGame[GameOf(levels[i])];
     if (i > 0 && GameOf(levels[i]) == GameOf(levels[i - 1])) ++repeats;
   }
-  EXPECT_EQ(perGame["BallDrop"], 3);
-  EXPECT_EQ(perGame["Sandwich"], 6);
-  // Six of one game among nine levels cannot all be kept apart: three ball
-  // drops split the sandwiches into at most four runs, so two neighbours at
-  // least share a game. The list reaches that least.
-  EXPECT_EQ(repeats, 2);
+  // The largest game's levels need one of another game between each two of
+  // them; where the others are too few, neighbours must share a game. The
+  // list reaches that least.
+  int largest = 0;
+  for (const auto& [game, count] : perGame) largest = std::max(largest, count);
+  EXPECT_EQ(repeats, std::max(0, largest - 1 - (static_cast<int>(levels.size()) - largest)));
   EXPECT_TRUE(packaged.adsFrequencyDef.has_value());
   EXPECT_EQ(packaged.attMinLevel, 2);
   EXPECT_EQ(packaged.discordLink, Plimsa::GameConfig::DEFAULT_DISCORD_LINK);

@@ -26,7 +26,7 @@ TEST(GameViewPercent, ScalesTheLevelIndexOverTheListWithinFiveToNinetyFive) {
 class GameViewDisplay : public GameViewTest {};
 
 TEST_F(GameViewDisplay, ScoreStaysBetweenZeroAndTheCompleteScoreAndShowsAsAFraction) {
-  StartWith({"Tap_1"}, TapLevelScene("SCORE", 10));
+  StartWith({"Tap_1"}, TapGame::LevelScene("SCORE", 10));
   engine::GameObject* display = view->animScore->GetGameObject();
   EXPECT_TRUE(display->IsActiveInHierarchy());
   EXPECT_FALSE(view->objProgress->IsActiveSelf());
@@ -46,7 +46,7 @@ TEST_F(GameViewDisplay, ScoreStaysBetweenZeroAndTheCompleteScoreAndShowsAsAFract
 }
 
 TEST_F(GameViewDisplay, ScoreIsIgnoredOnceTheGameHasEnded) {
-  StartWith({"Tap_1", "Tap_2"}, TapLevelScene("SCORE", 10));
+  StartWith({"Tap_1", "Tap_2"}, TapGame::LevelScene("SCORE", 10));
   view->OnScore(4);
   Tap({100, 300});  // wins
   Frames(1);
@@ -57,7 +57,7 @@ TEST_F(GameViewDisplay, ScoreIsIgnoredOnceTheGameHasEnded) {
 }
 
 TEST_F(GameViewDisplay, ProgressModeMovesTheBarFromEmptyToFull) {
-  StartWith({"Tap_1"}, TapLevelScene("PROGRESS", 4));
+  StartWith({"Tap_1"}, TapGame::LevelScene("PROGRESS", 4));
   EXPECT_TRUE(view->objProgress->IsActiveInHierarchy());
   EXPECT_FALSE(view->animScore->GetGameObject()->IsActiveSelf());
   EXPECT_FLOAT_EQ(view->tfProgress->anchoredPosition.x, -700.0f);
@@ -77,7 +77,7 @@ TEST_F(GameViewDisplay, NormalModeShowsNeitherScoreNorProgress) {
 }
 
 TEST_F(GameViewDisplay, IntroDialogTakesTheGamesColourAndClosesAfterFiveSeconds) {
-  StartWith({"Tap_1"}, TapLevelScene("NORMAL", 0, 3));
+  StartWith({"Tap_1"}, TapGame::LevelScene("NORMAL", 0, 3));
   EXPECT_EQ(view->imgCoverTop->color, view->listColor[3]);
   EXPECT_TRUE(view->IsDialogOpen());
   Frames(1);
@@ -92,7 +92,7 @@ TEST_F(GameViewDisplay, IntroDialogTakesTheGamesColourAndClosesAfterFiveSeconds)
 class GameViewColourId : public GameViewTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GameViewColourId, OutsideTheListFallsBackToTheFirstColour) {
-  StartWith({"Tap_1"}, TapLevelScene("NORMAL", 0, GetParam()));
+  StartWith({"Tap_1"}, TapGame::LevelScene("NORMAL", 0, GetParam()));
   ASSERT_EQ(view->listColor.size(), 8u);
   EXPECT_EQ(view->imgCoverTop->color, view->listColor[0]);
 }
@@ -162,7 +162,7 @@ TEST_F(GameViewDisplay, SetVisibleShowsAndHidesTheTopBar) {
 }
 
 TEST_F(GameViewDisplay, APressDuringPlayLeavesATouchEffectThereForOneSecond) {
-  StartWith({"Tap_1", "Tap_2"}, TapLevelScene("SCORE", 10));
+  StartWith({"Tap_1", "Tap_2"}, TapGame::LevelScene("SCORE", 10));
   engine::Transform* effects = view->tfTouchEffect.Get();
   ASSERT_EQ(effects->GetChildCount(), 0);
   auto& input = engine::InputSystem::Current();
@@ -196,7 +196,7 @@ TEST_F(GameViewDisplay, WrongClickPlacesItsEffectAtAScreenPointOrAtTheOrigin) {
 
 TEST_F(GameViewDisplay, TitleAndHintFollowTheLevelAndTheLanguage) {
   ASSERT_TRUE(LoadLanguage("EN"));
-  StartWith({"BallDrop_1"}, TapLevelScene("PROGRESS", 4));
+  StartWith({"BallDrop_1"}, TapGame::LevelScene("PROGRESS", 4));
   view->OnScore(2);
   EXPECT_EQ(view->levelTitle->text, "Level 1");
   EXPECT_EQ(view->lHint->text, Localization::GetTextWithID("HINT_BALLDROP_1"));

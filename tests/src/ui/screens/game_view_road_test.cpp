@@ -10,7 +10,7 @@ namespace {
 using GameViewRoad = GameViewTest;
 
 using Calls = std::vector<std::tuple<std::string, std::string, bool>>;
-Calls CallsOf(const std::vector<TapGame::Call>& calls) {
+Calls CallsOf(const std::vector<TapGame::Game::Call>& calls) {
   Calls out;
   for (const auto& c : calls) out.emplace_back(c.what, c.level, c.isRefresh);
   return out;
@@ -21,7 +21,7 @@ TEST_F(GameViewRoad, BeginLoadsTheFirstUnplayedLevelAndBeginsItsGame) {
   ASSERT_NE(CurrentGame(), nullptr);
   EXPECT_EQ(CurrentGame()->Level(), "Tap_1");
   EXPECT_TRUE(CurrentGame()->IsRunning());
-  EXPECT_EQ(CallsOf(TapGame::Calls()), (Calls{{"Begin", "Tap_1", false}}));
+  EXPECT_EQ(CallsOf(TapGame::Game::Calls()), (Calls{{"Begin", "Tap_1", false}}));
   EXPECT_TRUE(engine::Physics::IsSimulating());
   EXPECT_FALSE(view->IsLoadingLevel());
   EXPECT_TRUE(log.Contains("GAMELOG")) << "the start of a level is logged";
@@ -51,7 +51,7 @@ TEST_F(GameViewRoad, WinShowsTheResultWhileTheNextLevelLoadsAndNextTakesThePlaye
   EXPECT_EQ(resultRef.Get(), nullptr) << "the result screen was popped and destroyed";
   EXPECT_EQ(manager->GetStack(UILayer::FOREGROUND).size(), 1u);
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Untitled", "Tap_2"})) << "the old level was unloaded";
-  EXPECT_EQ(CallsOf(TapGame::Calls()),
+  EXPECT_EQ(CallsOf(TapGame::Game::Calls()),
             (Calls{{"Begin", "Tap_1", false}, {"End", "Tap_1", false}, {"Begin", "Tap_2", false}}));
   EXPECT_EQ(CurrentGame()->Level(), "Tap_2");
   EXPECT_TRUE(engine::Physics::IsSimulating());
@@ -65,14 +65,14 @@ TEST_F(GameViewRoad, LossReplaysTheSameLevelWithoutAVersionCheck) {
   };
   StartWith({"Tap_1", "Tap_2"});
   EXPECT_EQ(versionQueries, 1) << "a new level checks for a newer build";
-  TapGame* first = CurrentGame();
-  engine::Ref<TapGame> firstRef(first);
+  TapGame::Game* first = CurrentGame();
+  engine::Ref<TapGame::Game> firstRef(first);
 
   Play(false);
   ASSERT_TRUE(StepUntil([&] { return CurrentGame() && CurrentGame() != firstRef.Get() && view->GetState() == GameView::State::RUN; }));
   EXPECT_EQ(view->GetGameResult(), GameView::GameResult::LOSE);
   EXPECT_EQ(view->GetLevelNameInPlay(), "Tap_1");
-  EXPECT_EQ(CallsOf(TapGame::Calls()), (Calls{{"Begin", "Tap_1", false}, {"End", "Tap_1", true}, {"Begin", "Tap_1", true}}));
+  EXPECT_EQ(CallsOf(TapGame::Game::Calls()), (Calls{{"Begin", "Tap_1", false}, {"End", "Tap_1", true}, {"Begin", "Tap_1", true}}));
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Untitled", "Tap_1"})) << "one copy of the level, not two";
   EXPECT_EQ(manager->GetActiveView<ResultView>(UILayer::FOREGROUND), nullptr);
   EXPECT_TRUE(app->savedLevelHashes.empty());
@@ -123,8 +123,8 @@ TEST_F(GameViewRoad, WithoutAResultScreenAWinGoesOnToTheNextLevel) {
 }
 
 TEST_F(GameViewRoad, SecondLoadWhileOneIsInProgressIsIgnored) {
-  content.Write("scenes/Tap_1.json", TapLevelScene());
-  content.Write("scenes/Tap_2.json", TapLevelScene());
+  content.Write("scenes/Tap_1.json", TapGame::LevelScene());
+  content.Write("scenes/Tap_2.json", TapGame::LevelScene());
   app->GenerateLevelList({"Tap_1", "Tap_2"});
   view = PushAs<GameView>("UI/Views/Game");
   ASSERT_NE(view, nullptr);
@@ -136,7 +136,7 @@ TEST_F(GameViewRoad, SecondLoadWhileOneIsInProgressIsIgnored) {
   ASSERT_TRUE(RunsLevel("Tap_1"));
   Frames(10);
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Untitled", "Tap_1"}));
-  EXPECT_EQ(CallsOf(TapGame::Calls()), (Calls{{"Begin", "Tap_1", false}}));
+  EXPECT_EQ(CallsOf(TapGame::Game::Calls()), (Calls{{"Begin", "Tap_1", false}}));
 }
 
 TEST_F(GameViewRoad, PhysicsIsOffFromActivationUntilTheNewGameBegins) {
@@ -174,7 +174,7 @@ TEST_F(GameViewRoad, SkipMovesOnOnlyWhenTheRewardedAdPaysOrInDebugMode) {
   reward();
   ASSERT_TRUE(RunsLevel("Tap_2"));
   EXPECT_EQ(app->savedLevelHashes.size(), 1u) << "the skipped level counts as played";
-  EXPECT_EQ(CallsOf(TapGame::Calls()),
+  EXPECT_EQ(CallsOf(TapGame::Game::Calls()),
             (Calls{{"Begin", "Tap_1", false}, {"End", "Tap_1", false}, {"Begin", "Tap_2", false}}));
 
   reward = nullptr;

@@ -68,7 +68,7 @@ class ScreensOnDevice : public ScreensTest {
 
 TEST_F(ScreensOnDevice, GameViewShowsTheTitlePlateTheIntroDialogInTheLevelColourAndTheScore) {
   ASSERT_TRUE(LoadLanguage("EN"));
-  content.Write("scenes/BallDrop_1.json", TapLevelScene("SCORE", 10, 2));
+  content.Write("scenes/BallDrop_1.json", TapGame::LevelScene("SCORE", 10, 2));
   app->GenerateLevelList({"BallDrop_1"});
   auto* view = PushAs<GameView>("UI/Views/Game");
   ASSERT_NE(view, nullptr);

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MakeTempFolder(const char* tag) {
-  std::string pattern = ::testing::TempDir() + tag + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-  return pattern;
-}
-
 // Every entry of `from` linked into the real folder `to`.
 void LinkEntries(const fs::path& from, const fs::path& to) {
   std::error_code ec;
@@ -28,13 +22,11 @@ void LinkEntries(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-ContentRoot::ContentRoot() : previousRoot_(engine::AssetDatabase::Root()) {
-  platform::log::SetConsoleEnabled(false);
+ContentRoot::ContentRoot() : root_(folder_.Path()) {
+  guard_.Quiet();
   const char* assets = std::getenv("DOODLEWICK_ASSETS");
   if (!assets || !fs::is_directory(assets)) return;
   packaged_ = assets;
-  root_ = MakeTempFolder("dw-screens-content");
-  data_ = MakeTempFolder("dw-screens-data");
   LinkEntries(packaged_, root_);
   // The fixture's own level list replaces the packaged scenes.
   std::error_code ec;
@@ -42,21 +34,12 @@ ContentRoot::ContentRoot() : previousRoot_(engine::AssetDatabase::Root()) {
   fs::create_directories(fs::path(root_) / "scenes");
   Write("scenes/build.json", R"({ "scenes": ["Boot"] })");
   Write("scenes/Boot.json", R"({ "objects": [] })");
-  engine::AssetDatabase::SetRoot(root_);
-  platform::fs::SetPersistentDataPath(data_);
-  platform::kv::ResetDefault();
+  guard_.UseAssetRoot(root_);
+  guard_.UseDataFolder(data_.Path());
   found_ = true;
 }
 
-ContentRoot::~ContentRoot() {
-  engine::AssetDatabase::SetRoot(previousRoot_);
-  platform::kv::ResetDefault();
-  platform::fs::SetPersistentDataPath("");
-  std::error_code ec;
-  if (!root_.empty()) fs::remove_all(root_, ec);
-  if (!data_.empty()) fs::remove_all(data_, ec);
-  platform::log::SetConsoleEnabled(true);
-}
+ContentRoot::~ContentRoot() = default;
 
 void ContentRoot::Unfold(const fs::path& relative) {
   fs::path real = root_;
@@ -86,7 +69,7 @@ void ContentRoot::Write(const std::string& relative, const std::string& text) {
 // ---- The world ------------------------------------------------------------------------
 
 ScreensTest::ScreensTest() {
-  TapGame::Calls().clear();
+  TapGame::Game::ResetRecords();
   ScreenHooks::Get() = ScreenHooks{};
   HapticFeedback::SetObserver({});
   Localization::ResetContents();
@@ -170,55 +153,6 @@ void ScreensTest::TearDown() {
 
 // ---- The tap game ----------------------------------------------------------------------
 
-std::vector<TapGame::Call>& TapGame::Calls() {
-  static std::vector<Call> calls;
-  return calls;
-}
-
-std::string TapGame::Level() const {
-  const engine::Scene* scene = GetGameObject()->GetScene();
-  return scene ? scene->GetName() : "";
-}
-
-void TapGame::BeginGame(bool isRefresh) {
-  GameBase::BeginGame(isRefresh);
-  Calls().push_back({"Begin", Level(), isRefresh});
-}
-
-void TapGame::EndGame(bool isRefresh) {
-  GameBase::EndGame(isRefresh);
-  Calls().push_back({"End", Level(), isRefresh});
-}
-
-void TapGame::OnPointerDown(engine::BaseEventData* data) {
-  auto* pointer = dynamic_cast<engine::PointerEventData*>(data);
-  if (!pointer || !IsRunning()) return;
-  if (pointer->position.x < engine::Screen::Width() * 0.5f) {
-    SetWin();
-  } else {
-    SetLose();
-  }
-}
-
-void TapSurface::Raycast(engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& results) {
-  engine::RaycastResult hit;
-  hit.gameObject = GetGameObject();
-  hit.module = this;
-  hit.screenPosition = eventData.position;
-  results.push_back(hit);
-}
-
-void TapSurface::OnPointerDown(engine::PointerEventData& eventData) {
-  if (auto* game = GetComponent<TapGame>()) game->OnPointerDown(&eventData);
-}
-
-std::string TapLevelScene(const std::string& mode, int completeScore, int colorId) {
-  return R"({ "objects": [ { "name": "Level", "components": [
-    { "type": "ScreensTest.TapGame", "GameMode": ")" + mode + R"(", "CompleteScore": )" + std::to_string(completeScore) +
-         R"(, "colorId": )" + std::to_string(colorId) + R"( },
-    { "type": "ScreensTest.TapSurface" } ] } ] })";
-}
-
 std::string EmptyLevelScene() { return R"({ "objects": [ { "name": "Scenery" } ] })"; }
 
 std::string PlainViewPrefab(const std::string& name) {
@@ -228,10 +162,3 @@ std::string PlainViewPrefab(const std::string& name) {
 }
 
 }  // namespace screenstest
-
-DW_REGISTER_COMPONENT(screenstest::TapGame, "ScreensTest.TapGame") {
-  BaseGame::DescribeGame(t);
-  t.Field("colorId", &screenstest::TapGame::colorId);
-}
-DW_REGISTER_COMPONENT(screenstest::TapItem, "ScreensTest.TapItem") { BaseGame::DescribeGameItem(t); }
-DW_REGISTER_COMPONENT(screenstest::TapSurface, "ScreensTest.TapSurface") {}

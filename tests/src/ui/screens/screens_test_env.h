@@ -21,6 +21,8 @@
 #include "src/localization/localization.h"
 #include "src/ui/screens/screens.h"
 #include "src/ui/viewstack/viewstack.h"
+#include "tests/support/support.h"
+#include "tests/support/tap_game/tap_game.h"
 
 namespace screenstest {
 
@@ -45,10 +47,11 @@ class ContentRoot {
   // real folder whose entries link to the packaged ones.
   void Unfold(const std::filesystem::path& relative);
 
+  testsupport::TempFolder folder_{"dw-screens-content"};
+  testsupport::TempFolder data_{"dw-screens-data"};
+  testsupport::StateGuard guard_;  // after the folders: it closes the store before they go
   std::string packaged_;
   std::string root_;
-  std::string data_;
-  std::string previousRoot_;
   bool found_ = false;
 };
 
@@ -92,39 +95,6 @@ class ScreensTest : public ::testing::Test {
   std::vector<std::string> allowedWarnings_;
 };
 
-// ---- A tiny mini-game for the road of a level ---------------------------------------
-
-// One tap ends it: the left half of the screen wins, the right half loses. It
-// notes every begin and end the game view gives it.
-class TapGame : public BaseGame::Game<TapGame, class TapItem> {
- public:
-  struct Call {
-    std::string what;  // "Begin" or "End"
-    std::string level;
-    bool isRefresh = false;
-  };
-  static std::vector<Call>& Calls();
-
-  int colorId = 0;
-
-  void BeginGame(bool isRefresh) override;
-  void EndGame(bool isRefresh) override;
-  int GetColorID() override { return colorId; }
-  void OnPointerDown(engine::BaseEventData* data);
-  std::string Level() const;
-};
-
-class TapItem : public BaseGame::GameItem<TapGame, TapItem> {};
-
-// A raycaster that puts its own object under every pointer, behind the UI.
-class TapSurface : public engine::BaseRaycaster, public engine::IPointerDownHandler {
- public:
-  void Raycast(engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& results) override;
-  void OnPointerDown(engine::PointerEventData& eventData) override;
-};
-
-// The scene of a tap level; mode is "NORMAL", "SCORE" or "PROGRESS".
-std::string TapLevelScene(const std::string& mode = "NORMAL", int completeScore = 0, int colorId = 0);
 // A level scene without a mini-game.
 std::string EmptyLevelScene();
 // A screen template whose view has no animation (stand-ins for screens other parts add).
@@ -135,7 +105,7 @@ class GameViewTest : public ScreensTest {
  protected:
   // Writes the levels, hands their names to GameApplication as the list, and
   // pushes the game view; steps until the first level runs.
-  void StartWith(const std::vector<std::string>& levels, const std::string& scene = TapLevelScene()) {
+  void StartWith(const std::vector<std::string>& levels, const std::string& scene = TapGame::LevelScene()) {
     for (const std::string& level : levels) content.Write("scenes/" + level + ".json", scene);
     app->GenerateLevelList(levels);
     view = PushAs<GameView>("UI/Views/Game");
@@ -148,7 +118,7 @@ class GameViewTest : public ScreensTest {
     return StepUntil([&] { return view->GetState() == GameView::State::RUN && view->GetLevelNameInPlay() == level; });
   }
 
-  TapGame* CurrentGame() const { return dynamic_cast<TapGame*>(app->GetCurrentGame()); }
+  TapGame::Game* CurrentGame() const { return dynamic_cast<TapGame::Game*>(app->GetCurrentGame()); }
 
   // Taps the winning (left) or losing (right) half of the screen.
   void Play(bool win) { Tap({win ? 100.0f : 440.0f, 300.0f}); }

@@ -160,7 +160,7 @@ TEST_F(Debug, TogglesTheConsoleAndTheTopBarAndResetsTheGame) {
 
   debug->ResetGame();
   EXPECT_EQ(app->levelIndexPos, -1);
-  EXPECT_TRUE(dynamic_cast<TapGame*>(app->GetCurrentGame())->HasWon()) << "the loaded game wins at once";
+  EXPECT_TRUE(dynamic_cast<TapGame::Game*>(app->GetCurrentGame())->HasWon()) << "the loaded game wins at once";
 }
 
 TEST_F(Debug, WithoutDebugModeTheLogIsEmptyAndCommandsGoNowhere) {
@@ -177,7 +177,7 @@ TEST_F(Debug, WithoutDebugModeTheLogIsEmptyAndCommandsGoNowhere) {
 class Loader : public ScreensTest {};
 
 TEST_F(Loader, LoadsItsLevelOnceAndReplacesItOnTheNextLoad) {
-  content.Write("scenes/Tap_1.json", TapLevelScene());
+  content.Write("scenes/Tap_1.json", TapGame::LevelScene());
   auto* loader = engine::GameObject::Create("Loader")->AddComponent<TestLoader>();
   loader->autoLoad = false;
   loader->levelName = "Tap_1";
@@ -191,7 +191,7 @@ TEST_F(Loader, LoadsItsLevelOnceAndReplacesItOnTheNextLoad) {
   };
   EXPECT_EQ(count(), 1) << "two quick calls start one load";
   EXPECT_EQ(loader->currentLevelName, "Tap_1");
-  EXPECT_TRUE(TapGame::Calls().empty()) << "the level's game is not begun";
+  EXPECT_TRUE(TapGame::Game::Calls().empty()) << "the level's game is not begun";
 
   loader->LoadLevel();
   ASSERT_TRUE(StepUntil([&] { return !loader->isLoading; }));
@@ -199,7 +199,7 @@ TEST_F(Loader, LoadsItsLevelOnceAndReplacesItOnTheNextLoad) {
 }
 
 TEST_F(Loader, LoadsAtItsStartStepWhenAutoLoadIsOn) {
-  content.Write("scenes/Tap_1.json", TapLevelScene());
+  content.Write("scenes/Tap_1.json", TapGame::LevelScene());
   auto* loader = engine::GameObject::Create("Loader")->AddComponent<TestLoader>();
   loader->levelName = "Tap_1";
   ASSERT_TRUE(StepUntil([&] { return loader->currentLevelName == "Tap_1"; }, 10));

@@ -1,0 +1,147 @@
+#include <string>
+#include <unordered_set>
+
+#include "platform/log/log.h"
+#include "src/games/ConnectGame/ConnectGame.h"
+
+namespace ConnectGame {
+
+namespace {
+
+struct Search {
+  std::unordered_set<std::string> dead;  // boards from which the goal cannot be reached
+  std::vector<Move> moves;
+  size_t visited = 0;
+
+  bool Run(Board& board, int left) {
+    if (left <= 0) return true;
+    if (board.CandyCount() < 2 * left) return false;
+    const std::string key = board.Key();
+    if (dead.count(key)) return false;
+    ++visited;
+    for (const Move& move : ConnectableMoves(board)) {
+      const int id = board.At(move.a);
+      board.Set(move.a, Board::EMPTY);
+      board.Set(move.b, Board::EMPTY);
+      moves.push_back(move);
+      if (Run(board, left - 1)) return true;
+      moves.pop_back();
+      board.Set(move.a, id);
+      board.Set(move.b, id);
+    }
+    dead.insert(key);
+    return false;
+  }
+};
+
+std::string LevelOf(const Game& game) {
+  const engine::Scene* scene = game.GetGameObject()->GetScene();
+  return scene ? scene->GetName() : game.GetGameObject()->GetName();
+}
+
+}  // namespace
+
+std::vector<Move> ConnectableMoves(const Board& board) {
+  std::vector<Move> moves;
+  const int cells = board.Rows() * board.Columns();
+  for (int i = 0; i < cells; ++i) {
+    const Cell a{i / board.Columns(), i % board.Columns()};
+    const int id = board.At(a);
+    if (id < 0 || id == Board::BLOCKED) continue;
+    for (int j = i + 1; j < cells; ++j) {
+      const Cell b{j / board.Columns(), j % board.Columns()};
+      if (board.At(b) == id && FindPath(board, a, b)) moves.push_back({a, b});
+    }
+  }
+  return moves;
+}
+
+std::optional<std::vector<Move>> FindClearingOrder(const Board& start, int pairs, size_t* visited) {
+  Search search;
+  Board board = start;
+  const bool found = search.Run(board, pairs);
+  if (visited) *visited = search.visited;
+  if (!found) return std::nullopt;
+  return search.moves;
+}
+
+Board SolverBoard(const Game& game) {
+  Board board = game.GetBoardNumber();
+  for (int row = 0; row < board.Rows(); ++row)
+    for (int column = 0; column < board.Columns(); ++column) {
+      const BoardItem* tile = game.GetBoardItem(row, column);
+      if (board.At(row, column) >= 0 && (!tile || tile->GetCandyID() < 0)) board.Set(row, column, Board::BLOCKED);
+    }
+  return board;
+}
+
+engine::Routine Solver::Play(Game& game) {
+  engine::Ref<Game> ref(&game);
+  // Named, not a temporary in the co_await: g++ 12 destroys the captures of
+  // such a temporary twice.
+  const engine::WaitUntil running{[ref] {
+    Game* g = ref.Get();
+    return !g || g->HasEnd() || g->IsRunning();
+  }};
+  co_await running;
+  int misses = 0;  // taps not taken or not played as planned, over the whole level
+  for (;;) {
+    co_await engine::NextFrame{};
+    Game* g = ref.Get();
+    if (!g || g->HasEnd()) co_return;
+    if (misses > tapTries) {
+      platform::log::Warning("ConnectGame: the solver's taps on " + LevelOf(*g) + " go astray; it stops");
+      co_return;
+    }
+    Board expected = SolverBoard(*g);
+    const std::optional<std::vector<Move>> plan = FindClearingOrder(expected, g->CompleteScore - g->GetScore());
+    if (!plan) {
+      platform::log::Warning("ConnectGame: the solver finds no order of pairs that wins " + LevelOf(*g));
+      co_return;
+    }
+    for (const Move& move : *plan) {
+      g = ref.Get();
+      if (!g || g->HasEnd()) co_return;
+      if (!(SolverBoard(*g) == expected)) {
+        platform::log::Info("ConnectGame: the solver finds " + LevelOf(*g) + " not as planned; searching again");
+        ++misses;
+        break;
+      }
+      // A tile left selected (a tap that landed, then one that did not) is let go first.
+      if (const BoardItem* selected = g->GetCurrentBoard()) co_await TapCell(ref, {selected->GetX(), selected->GetY()});
+      co_await TapCell(ref, move.a);
+      g = ref.Get();
+      if (!g || g->HasEnd()) co_return;
+      if (g->GetCurrentBoard() != g->GetBoardItem(move.a)) {
+        // Something over the board took the tap (the level's intro dialog).
+        ++misses;
+        co_await engine::WaitForSeconds{retryDelay};
+        break;
+      }
+      co_await TapCell(ref, move.b);
+      expected.Set(move.a, Board::EMPTY);
+      expected.Set(move.b, Board::EMPTY);
+      if (pairPause > 0) co_await engine::WaitForSeconds{pairPause};
+    }
+  }
+}
+
+engine::Routine Solver::TapCell(engine::Ref<Game> ref, Cell cell) {
+  const Game* game = ref.Get();
+  const BoardItem* tile = game ? game->GetBoardItem(cell) : nullptr;
+  if (!tile) co_return;
+  const engine::GameObject* display = tile->spDisplay.Get();
+  const engine::Transform* at = display ? display->GetTransform() : tile->GetTransform();
+  co_await Tap(ScreenPoint(at->GetPosition()));
+  // The release reaches the tile at the start of the next frame.
+  co_await engine::NextFrame{};
+}
+
+}  // namespace ConnectGame
+
+DW_REGISTER_COMPONENT(ConnectGame::Solver, "ConnectGame.Solver") {
+  t.Field("pairPause", &ConnectGame::Solver::pairPause);
+  t.Field("retryDelay", &ConnectGame::Solver::retryDelay);
+  t.Field("tapTries", &ConnectGame::Solver::tapTries);
+}
+DW_REGISTER_SOLVER("Connect", ConnectGame::Solver);
