@@ -4,10 +4,15 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 WERROR     ?= 0
 ARGS       ?=
+ONLINE     ?= 0
+# The development back-end: its port, and the content folder it answers from
+# (read anew for every request, so edits apply at once).
+PORT       ?= 8787
+CONTENT    ?= tools/devserver/content
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: deps configure build play test test-asan bench clean
+.PHONY: deps configure build play serve test test-asan bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -19,7 +24,14 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 play: build
+ifeq ($(ONLINE),1)
+	@bash tools/play-online.sh $(BUILD)/bin $(PORT) $(CONTENT) $(ARGS)
+else
 	./$(BUILD)/bin/doodlewick $(ARGS)
+endif
+
+serve: build
+	./$(BUILD)/bin/doodlewick-devserver --port $(PORT) --content $(CONTENT)
 
 test: build
 	cd $(BUILD) && ctest $(CTEST_FLAGS)

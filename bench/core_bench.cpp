@@ -51,7 +51,8 @@ void BM_InstantiatePrefab(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiatePrefab)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Reads, checks and builds a scene file of N objects (the parsed file is not kept between runs).
+// Reads, checks and builds a scene file of N objects: a cold load each round.
+// Parsed files belong to the World, and each round's name is new to it.
 void BM_LoadScene(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto root = std::filesystem::temp_directory_path() / ("dw-bench-scene-" + std::to_string(::getpid()));
@@ -68,7 +69,7 @@ void BM_LoadScene(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    // A new file name each round, so the parse cache cannot answer.
+    // A new file name each round, so the world's parsed files cannot answer.
     std::string name = "Big_" + std::to_string(round++);
     std::ofstream(root / "scenes" / (name + ".json")) << text;
     state.ResumeTiming();

@@ -34,24 +34,33 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
-struct BuildList {
-  std::string root;
-  std::vector<std::string> names;
-};
+std::string SceneFile(const std::string& name) { return AssetDatabase::Root() + "/scenes/" + name + ".json"; }
 
-const std::vector<std::string>& Build() {
-  static BuildList list;
+SceneCatalog& Catalog() { return World::Current().Catalog(); }
+
+// The build list can be read without a running world (tools, tests that list
+// the shipped levels): then it is read afresh for the call.
+template <class F>
+auto WithBuildList(F&& use) {
+  if (World* world = World::TryCurrent()) return use(world->Catalog().BuildList());
+  SceneCatalog fresh;
+  return use(fresh.BuildList());
+}
+
+}  // namespace
+
+const std::vector<std::string>& SceneCatalog::BuildList() {
   const std::string& root = AssetDatabase::Root();
-  if (list.root == root && !list.names.empty()) return list.names;
-  list.root = root;
-  list.names.clear();
+  if (root_ == root && !names_.empty()) return names_;
+  root_ = root;
+  names_.clear();
   std::string folder = root + "/scenes";
   std::ifstream in(folder + "/build.json");
   if (in) {
     Json j = Json::parse(in, nullptr, false);
     if (!j.is_discarded() && j.contains("scenes") && j["scenes"].is_array()) {
       for (const Json& n : j["scenes"])
-        if (n.is_string()) list.names.push_back(n.get<std::string>());
+        if (n.is_string()) names_.push_back(n.get<std::string>());
     } else {
       platform::log::Warning("Content: " + folder + "/build.json: expected {\"scenes\": [names]}");
     }
@@ -62,32 +71,33 @@ const std::vector<std::string>& Build() {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     std::string name = entry.path().stem().string();
     if (name == "build") continue;
-    if (std::find(list.names.begin(), list.names.end(), name) == list.names.end()) rest.push_back(name);
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) rest.push_back(name);
   }
   std::sort(rest.begin(), rest.end(), NaturalLess);
-  list.names.insert(list.names.end(), rest.begin(), rest.end());
-  return list.names;
+  names_.insert(names_.end(), rest.begin(), rest.end());
+  return names_;
 }
 
-int BuildIndexOf(const std::string& name) {
-  const auto& names = Build();
+int SceneCatalog::BuildIndexOf(const std::string& name) {
+  const auto& names = BuildList();
   auto it = std::find(names.begin(), names.end(), name);
   return it == names.end() ? -1 : static_cast<int>(it - names.begin());
 }
 
-std::string SceneFile(const std::string& name) { return AssetDatabase::Root() + "/scenes/" + name + ".json"; }
-
-// Parsed scene files are kept: reloading a level after a loss does not read the file again.
-std::shared_ptr<SceneBlueprint> Blueprint(const std::string& name) {
-  static std::unordered_map<std::string, std::shared_ptr<SceneBlueprint>> cache;
+std::shared_ptr<SceneBlueprint> SceneCatalog::Blueprint(const std::string& name) {
   std::string file = SceneFile(name);
-  if (auto it = cache.find(file); it != cache.end()) return it->second;
+  for (auto it = parsed_.begin(); it != parsed_.end(); ++it)
+    if (it->first == file) {
+      parsed_.splice(parsed_.begin(), parsed_, it);
+      return parsed_.front().second;
+    }
   auto bp = content::LoadSceneFile(file);
-  if (bp) cache[file] = bp;
+  if (!bp) return bp;
+  parsed_.emplace_front(file, bp);
+  if (parsed_.size() > PARSED_SCENE_CAP) parsed_.pop_back();
   return bp;
 }
 
-}  // namespace
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
@@ -123,30 +133,33 @@ bool SceneManager::SetActiveScene(Scene* scene) {
   return false;
 }
 
-int SceneManager::SceneCountInBuildSettings() { return static_cast<int>(Build().size()); }
+int SceneManager::SceneCountInBuildSettings() {
+  return WithBuildList([](const std::vector<std::string>& names) { return static_cast<int>(names.size()); });
+}
 
 std::string SceneManager::GetScenePathByBuildIndex(int index) {
-  const auto& names = Build();
-  if (index < 0 || index >= static_cast<int>(names.size())) return {};
-  return "scenes/" + names[index] + ".json";
+  return WithBuildList([index](const std::vector<std::string>& names) -> std::string {
+    if (index < 0 || index >= static_cast<int>(names.size())) return {};
+    return "scenes/" + names[index] + ".json";
+  });
 }
 
 Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
   World& w = World::Current();
-  auto bp = Blueprint(name);
+  auto bp = Catalog().Blueprint(name);
   if (!bp) {
     platform::log::Warning("Scenes: cannot load scene \"" + name + "\"");
     return nullptr;
   }
   if (mode == LoadSceneMode::Single)
     while (!w.Scenes().empty()) w.RemoveScene(w.Scenes().back().get());
-  Scene* scene = w.CreateScene(name, "scenes/" + name + ".json", BuildIndexOf(name));
+  Scene* scene = w.CreateScene(name, "scenes/" + name + ".json", Catalog().BuildIndexOf(name));
   content::BuildScene(*bp, *scene);
   return scene;
 }
 
 Scene* SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-  const auto& names = Build();
+  const auto& names = Catalog().BuildList();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(names.size())) {
     platform::log::Warning("Scenes: no scene at build index " + std::to_string(buildIndex));
     return nullptr;
@@ -213,7 +226,7 @@ void World::ProcessSceneOperations() {
     }
     if (loadBlocked) continue;
     if (op->stage_ == AsyncOperation::Stage::Queued) {
-      op->blueprint_ = Blueprint(op->sceneName_);
+      op->blueprint_ = catalog_.Blueprint(op->sceneName_);
       if (!op->blueprint_) {
         platform::log::Warning("Scenes: cannot load scene \"" + op->sceneName_ + "\"");
         op->failed_ = true;
@@ -232,7 +245,7 @@ void World::ProcessSceneOperations() {
       if (op->allowFrame_ == 0) op->allowFrame_ = clock_.frameCount;
       if (!op->additive_)
         while (!scenes_.empty()) RemoveScene(scenes_.back().get());
-      Scene* scene = CreateScene(op->sceneName_, "scenes/" + op->sceneName_ + ".json", BuildIndexOf(op->sceneName_));
+      Scene* scene = CreateScene(op->sceneName_, "scenes/" + op->sceneName_ + ".json", catalog_.BuildIndexOf(op->sceneName_));
       content::BuildScene(*op->blueprint_, *scene);
       op->blueprint_.reset();
       finish(*op);

@@ -9,9 +9,12 @@
 // once allowed, its objects are created (Awake, OnEnable) at the start of a
 // later frame and the operation reports done.
 
+#include <cstddef>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -73,6 +76,31 @@ class AsyncOperation {
 
 enum class LoadSceneMode { Single, Additive };
 
+// The build list and the parsed scene files of one World (World::Catalog), so
+// a new World reads both anew and sees scenes added or rewritten on disk.
+// The build list is read on first use and again when the asset root changes
+// (a folder listing and build.json). Parsed files are kept so that reloading
+// a level after a loss does not read it again: at most PARSED_SCENE_CAP of
+// them, the least recently used dropped first; a hit costs a short list walk.
+class SceneCatalog {
+ public:
+  static constexpr std::size_t PARSED_SCENE_CAP = 8;
+
+  const std::vector<std::string>& BuildList();
+  // -1 for a scene outside the build list.
+  int BuildIndexOf(const std::string& name);
+  // The parsed file of scene name under the current asset root; nullptr,
+  // with the content loader's log line, when it cannot be read.
+  std::shared_ptr<SceneBlueprint> Blueprint(const std::string& name);
+  std::size_t ParsedCount() const { return parsed_.size(); }
+
+ private:
+  std::string root_;
+  std::vector<std::string> names_;
+  // File path and parsed file, most recently used first.
+  std::list<std::pair<std::string, std::shared_ptr<SceneBlueprint>>> parsed_;
+};
+
 struct SceneManager {
   static int SceneCount();
   static Scene* GetSceneAt(int index);
@@ -80,6 +108,8 @@ struct SceneManager {
   static Scene* GetActiveScene();
   static bool SetActiveScene(Scene* scene);
 
+  // Both read the running world's build list; without a world, the list is
+  // read afresh for the call (a folder listing).
   static int SceneCountInBuildSettings();
   // "scenes/<name>.json" for a build index, or "" out of range.
   static std::string GetScenePathByBuildIndex(int index);

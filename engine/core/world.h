@@ -74,6 +74,8 @@ class World {
   Scene& ActiveScene();
   Scene& PersistentScene();
   const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  // This world's build list and parsed scene files.
+  SceneCatalog& Catalog() { return catalog_; }
 
   // Frame and time state (read through Time).
   struct Clock {
@@ -125,6 +127,7 @@ class World {
   RoutineScheduler routines_;
   TweenManager tweens_;
 
+  SceneCatalog catalog_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
   Scene* active_ = nullptr;

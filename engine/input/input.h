@@ -34,6 +34,7 @@ namespace engine {
 class BaseRaycaster;
 class EventSystem;
 class PointerEventData;
+struct RaycastHit;
 
 // ---- Keys and the primary pointer ---------------------------------------
 
@@ -283,6 +284,11 @@ class PhysicsRaycaster : public BaseRaycaster {
   // The ray through a screen point and its length; false when the point is
   // outside the camera's view rectangle or there is no camera.
   bool ComputeRayAndDistance(const PointerEventData& eventData, Ray& ray, float& distance) const;
+  // Cuts hits to maxRayIntersections (when above 0; so order them first) and
+  // appends one result per hit with a collider, its target the collider's
+  // own object and its index counting on from the results already there.
+  void AppendResults(const PointerEventData& eventData, std::vector<RaycastHit>& hits,
+                     std::vector<RaycastResult>& results);
 };
 
 // ---- Event system ---------------------------------------------------------

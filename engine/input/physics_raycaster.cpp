@@ -33,6 +33,11 @@ void PhysicsRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
   float distance = 0;
   if (!ComputeRayAndDistance(eventData, ray, distance)) return;
   std::vector<RaycastHit> hits = Physics::RaycastAll(ray.origin, ray.direction, distance, FinalEventMask());
+  AppendResults(eventData, hits, results);
+}
+
+void PhysicsRaycaster::AppendResults(const PointerEventData& eventData, std::vector<RaycastHit>& hits,
+                                     std::vector<RaycastResult>& results) {
   if (maxRayIntersections > 0 && hits.size() > static_cast<size_t>(maxRayIntersections))
     hits.resize(static_cast<size_t>(maxRayIntersections));
   for (const RaycastHit& hit : hits) {

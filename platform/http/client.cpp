@@ -1,3 +1,5 @@
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -24,7 +26,39 @@ void FreeEasy(Transfer& transfer) {
   transfer.headerList = nullptr;
 }
 
+std::optional<bool>& LoopbackAnswer() {
+  static std::optional<bool> answered;
+  return answered;
+}
+
+// The address connected to; for a connection that never came up, the host
+// named in the URL ("localhost" or an address).
+bool IsLoopbackPeer(const Transfer& transfer) {
+  const char* peer = nullptr;
+  if (curl_easy_getinfo(transfer.easy, CURLINFO_PRIMARY_IP, &peer) == CURLE_OK && peer != nullptr && *peer != '\0')
+    return IsLoopbackAddress(peer);
+  CURLU* url = curl_url();
+  char* host = nullptr;
+  bool loopback = false;
+  if (url != nullptr && curl_url_set(url, CURLUPART_URL, transfer.url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    std::string_view name(host);
+    loopback = name == "localhost" || name == "[::1]" || IsLoopbackAddress(name);
+  }
+  curl_free(host);
+  curl_url_cleanup(url);
+  return loopback;
+}
+
 }  // namespace
+
+bool IsLoopbackAddress(std::string_view ip) {
+  if (ip == "::1") return true;
+  in_addr address{};
+  return inet_pton(AF_INET, std::string(ip).c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+void NoteLoopbackAnswer(bool answered) { LoopbackAnswer() = answered; }
 
 ClientCore::ClientCore() {
   InitialiseCurlOnce();
@@ -101,6 +135,7 @@ void ClientCore::Release(Transfer& transfer) {
 void ClientCore::Finish(Transfer& transfer, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  if (IsLoopbackPeer(transfer)) NoteLoopbackAnswer(status > 0);
   Release(transfer);
   transfer.status = status;
   if (code == CURLE_OK && status >= 400) {
@@ -126,6 +161,8 @@ void ClientCore::Finish(Transfer& transfer, CURLcode code) {
 }
 
 }  // namespace detail
+
+std::optional<bool> LastLoopbackAnswer() { return detail::LoopbackAnswer(); }
 
 Client::Client() : core_(std::make_unique<detail::ClientCore>()) {}
 Client::~Client() = default;

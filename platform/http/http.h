@@ -210,6 +210,13 @@ class Client {
 // only: never call it from the frame loop.
 void PerformBlocking(Request& request, Client& client = Client::Default());
 
+// Whether the latest finished exchange with a loopback address (127.0.0.0/8,
+// ::1; the development back-end) got an answer of any status: true, false
+// for no answer (refused, time-out), nullopt before the first. The device
+// facts read it, since a back-end on this machine answers without any route
+// to the outside. Process-wide; costs nothing.
+std::optional<bool> LastLoopbackAnswer();
+
 // url as it may appear in a log line: the query keeps its keys but every
 // value becomes "*" (tokens travel there), a bare query piece becomes "*",
 // a user name or password before the host is dropped, and so is the

@@ -85,4 +85,9 @@ bool IsHttpToken(std::string_view text);
 std::string Describe(const Transfer& transfer);
 void LogOutcome(const Transfer& transfer);
 
+// 127.0.0.0/8 or ::1, as the network library reports a peer's address.
+bool IsLoopbackAddress(std::string_view ip);
+// Records the outcome of an exchange with a loopback peer (LastLoopbackAnswer).
+void NoteLoopbackAnswer(bool answered);
+
 }  // namespace platform::http::detail

@@ -1,10 +1,10 @@
 #pragma once
 // The process-wide log sink. Every log line of the engine and the game ends here.
 //
-// Lines are written whole; by convention they start with their subsystem
-// ("Content: ...", "[Boot]..."), so a test can look for one line or fail on any
-// warning. Info and Warning lines reach the console only in verbose mode;
-// Important goes to standard output and Error to standard error always.
+// Lines are written whole and start with their subsystem, so a test can find one line or fail on any warning:
+// "Tag: message" in the engine, the platform and the game's modules ("Content: ...", "HTTP: ..."), while the
+// maker's service layer keeps its Logger's own form "[Tag]message" ("[Boot]..."). Info and Warning lines reach
+// the console only in verbose mode; Important goes to standard output and Error to standard error always.
 // Captures (tests, the developer console) see every line, verbose or not.
 
 #include <functional>

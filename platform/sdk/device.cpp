@@ -15,7 +15,6 @@ namespace platform::sdk {
 namespace {
 
 struct DeviceState {
-  bool reachable = true;
   bool adIdOptOut = false;
   std::string deviceId;  // made once per process
   std::string advertisingId;
@@ -114,9 +113,6 @@ std::string Device::UniqueDeviceId() {
   }
   return state.deviceId;
 }
-
-bool Device::IsNetworkReachable() { return State().reachable; }
-void Device::SetNetworkReachable(bool reachable) { State().reachable = reachable; }
 
 void Device::SetAdvertisingIdOptOut(bool optOut) { State().adIdOptOut = optOut; }
 bool Device::IsAdvertisingIdOptOut() { return State().adIdOptOut; }

@@ -54,10 +54,41 @@ class Device {
   // random id kept in the persistent data folder.
   static std::string UniqueDeviceId();
 
-  // Whether the network counts as reachable: true unless turned off for the
-  // run (--offline).
+  // Whether the network counts as reachable. False while turned off for the
+  // run (--offline, SetNetworkReachable(false)). Otherwise true when the route
+  // table lists a route through an interface that is not loopback and whose
+  // link is not down (a pulled cable, a dropped Wi-Fi), or when the latest
+  // exchange with a back-end on this machine (a loopback address) got an
+  // answer; a machine whose route table cannot be read counts as reachable.
+  // The answer is kept for NETWORK_FACTS_SECONDS, so calling it every frame
+  // costs a clock read; a fresh look reads two small kernel tables and one
+  // small file per listed interface, never the network itself.
   static bool IsNetworkReachable();
   static void SetNetworkReachable(bool reachable);
+  // The same for a back-end at serverUrl: one on this machine ("localhost",
+  // 127.0.0.0/8, [::1]; the development back-end) needs no route, so it
+  // counts as reachable until an exchange with it goes unanswered; any other
+  // address (or "") is IsNetworkReachable. Same cost.
+  static bool IsNetworkReachableFor(std::string_view serverUrl);
+
+  static constexpr double NETWORK_FACTS_SECONDS = 2.0;
+
+  // Where the reachability facts come from; tests point them at a fake
+  // route table and a recorded last-request result.
+  struct NetworkFacts {
+    std::string routeTable = "/proc/net/route";
+    std::string ipv6RouteTable = "/proc/net/ipv6_route";
+    // Holds <interface>/operstate.
+    std::string interfaceFolder = "/sys/class/net";
+    // The latest loopback exchange (see platform::http::LastLoopbackAnswer).
+    std::function<std::optional<bool>()> loopbackAnswered = {};
+    // Seconds on a steady clock.
+    std::function<double()> clockSeconds = {};
+  };
+  // Replaces the sources (empty functions keep the real ones) and drops the
+  // kept answer. ResetNetworkFacts goes back to this machine's.
+  static void SetNetworkFacts(NetworkFacts facts);
+  static void ResetNetworkFacts();
 
   // The player's choice not to share an advertising id (--no-ad-id).
   static void SetAdvertisingIdOptOut(bool optOut);

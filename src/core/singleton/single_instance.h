@@ -11,6 +11,10 @@
 //   SingletonSceneComponent<T>        no                   no                       destroys its object at Awake
 //   SingletonSceneAutoCreate<T>       yes, found or made   no                       not tested
 //
+// The auto-creating variants also find a placed copy that has not woken yet
+// (later in a scene being loaded): Instance() read before its Awake returns
+// that copy, not a blank one.
+//
 // The component variants register at Awake; a subclass that overrides Awake
 // calls the base first and goes on only when it became the instance
 // (`if (Instance() != this) return;`). Registrations are weak references: a
@@ -84,13 +88,21 @@ class SingletonSceneComponent : public engine::Component {
 };
 
 namespace detail {
+// True for an object that is active or about to be: it and its parents are
+// switched on, though a scene still being built may not have woken it yet.
+bool IsActiveOrWaking(engine::GameObject* object);
+
 // Steps shared by the auto-creating variants: look for T in the open scenes,
-// else make an object named after T carrying a new T.
+// else make an object named after T carrying a new T. A placed copy later in
+// a scene being loaded has not woken yet when an earlier object asks; it
+// still counts, so its content fields are not lost to a blank copy.
 template <class T>
 T* FindOrCreate() {
   std::string name = ShortTypeName(typeid(T));
   Logger::Info("Don't have " + name + " on Scene", "[Plimsa]");
-  std::vector<T*> found = engine::FindObjectsOfType<T>();
+  std::vector<T*> found;
+  for (T* candidate : engine::FindObjectsOfType<T>(true))
+    if (IsActiveOrWaking(candidate->GetGameObject())) found.push_back(candidate);
   if (found.size() > 1) Logger::Error("There is more than one " + name + " in the scene.", "[Plimsa]");
   if (!found.empty()) return found.front();
   return engine::GameObject::Create(name)->AddComponent<T>();
@@ -110,7 +122,7 @@ class SingletonPersistentAutoCreate : public engine::Component {
   }
 
   void Awake() override {
-    if (_instance) engine::Destroy(GetGameObject());
+    if (_instance && _instance.Get() != this) engine::Destroy(GetGameObject());
   }
 
  protected:

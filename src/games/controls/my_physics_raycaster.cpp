@@ -17,20 +17,7 @@ void MyPhysicsRaycaster::Raycast(engine::PointerEventData& eventData, std::vecto
     return;
   }
   if (m_Hits.size() > 1) std::stable_sort(m_Hits.begin(), m_Hits.end(), RaycastHitComparer::instance);
-  if (maxRayIntersections > 0 && m_Hits.size() > static_cast<size_t>(maxRayIntersections))
-    m_Hits.resize(static_cast<size_t>(maxRayIntersections));
-  for (const engine::RaycastHit& hit : m_Hits) {
-    if (!hit.collider) continue;
-    engine::RaycastResult r;
-    r.gameObject = hit.collider->GetGameObject();
-    r.module = this;
-    r.distance = hit.distance;
-    r.index = static_cast<int>(results.size());
-    r.worldPosition = hit.point;
-    r.worldNormal = hit.normal;
-    r.screenPosition = eventData.position;
-    results.push_back(r);
-  }
+  AppendResults(eventData, m_Hits, results);
   m_cacheHits = m_Hits;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/sdk/sdk.h"
+#include "src/core/settings/settings.h"
 
 namespace Plimsa::SDK {
 
@@ -15,7 +16,9 @@ std::string ValueOrThrow(const platform::sdk::PluginAnswer& answer) {
 
 }  // namespace
 
-bool PlimsaSDK::IsInternetConnected() { return platform::sdk::Device::IsNetworkReachable(); }
+bool PlimsaSDK::IsInternetConnected() {
+  return platform::sdk::Device::IsNetworkReachableFor(Plimsa::GameInfo::ServerOverride());
+}
 
 std::string PlimsaSDK::GetCountryCode() { return ValueOrThrow(platform::sdk::DevicePlugin::GetCountryCode()); }
 

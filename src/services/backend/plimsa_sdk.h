@@ -23,7 +23,9 @@ class PlimsaSDK {
   // The version of the maker's service layer.
   static constexpr const char* VERSION = "0.7.9_sub";
 
-  // True unless the network is reported as not reachable (--offline).
+  // Whether the back-end of this run can be reached: false with --offline,
+  // else the machine's network facts for the --server address (a back-end on
+  // this machine needs no route). Cached for a moment; cheap every frame.
   static bool IsInternetConnected();
 
   // The plugin's country code, as the plugin writes it. Throws

@@ -64,6 +64,8 @@ class WholeGame : public ::testing::Test {
     platform::sdk::Attribution::ResetForNewLaunch();
     platform::sdk::SoundModeDetector::Reset();
     platform::sdk::Device::SetNetworkReachable(online);
+    // Online regardless of this machine's network: the latest loopback exchange counts as answered.
+    platform::sdk::Device::SetNetworkFacts({.loopbackAnswered = [] { return std::optional<bool>(true); }});
     Logger::SetUserIdProvider({});
     Boot::Hooks() = {};
     Boot::ResetAuthorizationCallbacks();

@@ -89,3 +89,52 @@ TEST_F(Scenes, ALoadOfAMissingSceneFailsWithoutCrashing) {
   EXPECT_TRUE(op->Failed());
   EXPECT_TRUE(capture.Contains("Nowhere"));
 }
+
+namespace {
+
+// The label of the first Marker of the scene loaded as name.
+std::string LoadedLabel(const std::string& name) {
+  Scene* scene = SceneManager::LoadScene(name, LoadSceneMode::Additive);
+  if (scene == nullptr) return "<not loaded>";
+  for (GameObject* root : scene->GetRootGameObjects())
+    if (auto* marker = root->GetComponent<Marker>()) return marker->label;
+  return "<no marker>";
+}
+
+std::string MarkerScene(const std::string& label) {
+  return R"({"objects": [{"name": "M", "components": [{"type": "Test.Marker", "label": ")" + label + R"("}]}]})";
+}
+
+}  // namespace
+
+TEST_F(Scenes, ANewWorldSeesScenesAddedOrRewrittenOnDisk) {
+  EXPECT_EQ(LoadedLabel("Level_2"), "l2");
+  ASSERT_EQ(SceneManager::SceneCountInBuildSettings(), 3);
+  folder.Write("scenes/Level_2.json", MarkerScene("rewritten"));
+  folder.Write("scenes/Level_3.json", MarkerScene("l3"));
+
+  // This world keeps what it read: a reload after a loss reads nothing again.
+  EXPECT_EQ(LoadedLabel("Level_2"), "l2");
+  EXPECT_EQ(SceneManager::SceneCountInBuildSettings(), 3);
+  {
+    World fresh;
+    EXPECT_EQ(LoadedLabel("Level_2"), "rewritten");
+    EXPECT_EQ(SceneManager::SceneCountInBuildSettings(), 4);
+    EXPECT_EQ(SceneManager::GetScenePathByBuildIndex(2), "scenes/Level_3.json");
+  }
+  EXPECT_EQ(LoadedLabel("Level_2"), "l2");
+}
+
+TEST_F(Scenes, KeepsOnlyTheMostRecentlyUsedParsedScenes) {
+  const int count = static_cast<int>(SceneCatalog::PARSED_SCENE_CAP) + 1;
+  for (int i = 0; i < count; ++i) folder.Write("scenes/Many_" + std::to_string(i) + ".json", MarkerScene("v1"));
+  for (int i = 0; i < count - 1; ++i) LoadedLabel("Many_" + std::to_string(i));
+  LoadedLabel("Many_0");  // used again: now the most recent
+  LoadedLabel("Many_" + std::to_string(count - 1));
+  EXPECT_EQ(world.Catalog().ParsedCount(), SceneCatalog::PARSED_SCENE_CAP);
+
+  folder.Write("scenes/Many_0.json", MarkerScene("v2"));
+  folder.Write("scenes/Many_1.json", MarkerScene("v2"));
+  EXPECT_EQ(LoadedLabel("Many_0"), "v1") << "recently used: still kept";
+  EXPECT_EQ(LoadedLabel("Many_1"), "v2") << "least recently used: dropped and read anew";
+}

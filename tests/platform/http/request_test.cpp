@@ -273,3 +273,19 @@ TEST_F(HttpRequest, IsSentOnceAndIgnoresSetUpAfterSend) {
   EXPECT_EQ(capture.Count("set after Send; ignored"), 3);
   EXPECT_EQ(capture.Count("sent twice"), 1);
 }
+
+TEST_F(HttpRequest, RemembersWhetherTheLatestLoopbackExchangeWasAnswered) {
+  http::Request served("GET", server.Url("/echo"));
+  http::PerformBlocking(served, client);
+  EXPECT_EQ(http::LastLoopbackAnswer(), std::optional<bool>(true));
+
+  RefusingPort port;
+  http::Request refused("GET", port.Url());
+  refused.SetTimeoutSeconds(5);
+  http::PerformBlocking(refused, client);
+  EXPECT_EQ(http::LastLoopbackAnswer(), std::optional<bool>(false));
+
+  http::Request error("GET", server.Url("/status/500"));  // an error status is still an answer
+  http::PerformBlocking(error, client);
+  EXPECT_EQ(http::LastLoopbackAnswer(), std::optional<bool>(true));
+}

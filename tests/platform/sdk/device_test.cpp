@@ -91,10 +91,6 @@ TEST_F(DeviceTest, DescribesThisMachine) {
   EXPECT_EQ(Device::UniqueDeviceId(), id);
   EXPECT_FALSE(Device::ApplicationIdentifier().empty());
 
-  EXPECT_TRUE(Device::IsNetworkReachable());
-  Device::SetNetworkReachable(false);
-  EXPECT_FALSE(Device::IsNetworkReachable());
-
   Device::ShowToast("Level saved");
   EXPECT_TRUE(log.Contains("Toast: Level saved"));
 }

@@ -26,6 +26,7 @@ inline void FreshSdk(const std::string& dataDir) {
   platform::sdk::Attribution::ResetForNewLaunch();
   platform::sdk::DevicePlugin::ClearScript();
   platform::sdk::Device::SetNetworkReachable(true);
+  platform::sdk::Device::ResetNetworkFacts();
   platform::sdk::Device::SetAdvertisingIdOptOut(false);
 }
 

@@ -35,6 +35,8 @@ inline void FreshLaunch(const std::string& dataDir) {
   platform::sdk::DevicePlugin::ClearScript();
   platform::sdk::SoundModeDetector::Reset();
   platform::sdk::Device::SetNetworkReachable(true);
+  // Online regardless of this machine's network: the latest loopback exchange counts as answered.
+  platform::sdk::Device::SetNetworkFacts({.loopbackAnswered = [] { return std::optional<bool>(true); }});
   Plimsa::GameInfo::ClearServerOverride();
   Logger::SetUserIdProvider({});
   Boot::Hooks() = {};

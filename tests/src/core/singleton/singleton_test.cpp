@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "src/core/singleton/singleton.h"
 #include "tests/src/core/core_test_env.h"
 
@@ -38,8 +41,30 @@ class Plain : public engine::Component {
   bool awake = false;
 };
 
+// Placed copies with a content field, and objects that ask for them in Awake.
+class PlacedTracker : public SingletonPersistentAutoCreate<PlacedTracker> {
+ public:
+  std::string label;
+};
+class PlacedFinder : public SingletonSceneAutoCreate<PlacedFinder> {
+ public:
+  std::string label;
+};
+template <class T>
+class Asker : public engine::Component {
+ public:
+  void Awake() override { seen = T::Instance(); }
+  engine::Ref<T> seen;
+};
+using TrackerAsker = Asker<PlacedTracker>;
+using FinderAsker = Asker<PlacedFinder>;
+
 }  // namespace
 
+DW_REGISTER_COMPONENT(PlacedTracker, "Test.PlacedTracker") { t.Field("label", &PlacedTracker::label); }
+DW_REGISTER_COMPONENT(PlacedFinder, "Test.PlacedFinder") { t.Field("label", &PlacedFinder::label); }
+DW_REGISTER_COMPONENT(TrackerAsker, "Test.TrackerAsker") {}
+DW_REGISTER_COMPONENT(FinderAsker, "Test.FinderAsker") {}
 DW_REGISTER_COMPONENT(Manager, "Test.Manager") {}
 DW_REGISTER_COMPONENT(Plain, "Test.Plain") {}
 
@@ -175,4 +200,54 @@ TEST_F(SingletonTest, SceneAutoCreateStaysInTheSceneAndForgetsOnlyItsOwnInstance
   Finder* next = Finder::Instance();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(log.Count("[Plimsa]Don't have Finder on Scene"), 1);
+}
+
+namespace {
+
+// Loads a scene of an asking object and a placed copy labelled "placed", in
+// the given order, and returns what the asker saw and what is left.
+template <class T>
+void ExpectThePlacedCopyWhicheverWakesFirst(const std::string& dataDir, const std::string& type, bool askerFirst) {
+  SCOPED_TRACE(type + (askerFirst ? ", asker first" : ", placed copy first"));
+  std::string asker = R"({"name": "Asker", "components": [{"type": "Test.)" + type + R"(Asker"}]})";
+  std::string placed =
+      R"({"name": "Placed", "components": [{"type": "Test.Placed)" + type + R"(", "label": "placed"}]})";
+  std::string root = dataDir + "/assets-" + type + (askerFirst ? "-a" : "-p");
+  std::filesystem::create_directories(root + "/scenes");
+  std::ofstream(root + "/scenes/Level.json")
+      << R"({"objects": [)" + (askerFirst ? asker + "," + placed : placed + "," + asker) + "]}";
+  std::string previous = engine::AssetDatabase::Root();
+  engine::AssetDatabase::SetRoot(root);
+  engine::World world;
+  engine::Scene* scene = engine::SceneManager::LoadScene("Level");
+  engine::AssetDatabase::SetRoot(previous);
+  ASSERT_NE(scene, nullptr);
+  world.Step(0.02);
+
+  auto* askerObject = engine::FindGameObject("Asker");
+  ASSERT_NE(askerObject, nullptr);
+  T* seen = askerObject->GetComponent<Asker<T>>()->seen.Get();
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->label, "placed");
+  EXPECT_EQ(seen->GetGameObject()->GetName(), "Placed");
+  EXPECT_EQ(T::Instance(), seen);
+  EXPECT_EQ(engine::FindObjectsOfType<T>().size(), 1u) << "no blank copy made";
+}
+
+}  // namespace
+
+TEST_F(SingletonTest, AutoCreateFindsAPlacedCopyThatHasNotWokenYet) {
+  for (bool askerFirst : {true, false}) {
+    ExpectThePlacedCopyWhicheverWakesFirst<PlacedTracker>(data.Path(), "Tracker", askerFirst);
+    ExpectThePlacedCopyWhicheverWakesFirst<PlacedFinder>(data.Path(), "Finder", askerFirst);
+  }
+}
+
+TEST_F(SingletonTest, AutoCreateSkipsAPlacedCopyThatIsSwitchedOff) {
+  Finder* off = Place<Finder>("Off");
+  off->GetGameObject()->SetActive(false);
+  Finder* made = Finder::Instance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, off);
+  EXPECT_EQ(made->GetGameObject()->GetName(), "Finder");
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
-#include "tap_game.h"
+#include "tests/support/tap_game/tap_game.h"
 
 using namespace engine;
 

@@ -23,16 +23,16 @@ class GameViewScore : public GameViewTest {};
 
 std::string ScoredTapScene(int completeScore) {
   return R"({ "objects": [ { "name": "Level", "components": [
-    { "type": "ScreensTest.TapGame", "GameMode": "SCORE", "CompleteScore": )" +
+    { "type": "TapGame.Game", "GameMode": "SCORE", "CompleteScore": )" +
          std::to_string(completeScore) + R"(, "ScoreEvent": "Test/Score" },
-    { "type": "ScreensTest.TapSurface" } ] } ] })";
+    { "type": "TapGame.ScreenSurface" } ] } ] })";
 }
 
 TEST_F(GameViewScore, TheDisplayFollowsTheCurrentGamesChannelOnly) {
   content.Write("resources/Test/Score.json", R"({"type": "IntEvent"})");
   content.Write("resources/Test/Other.json", R"({"type": "IntEvent"})");
   StartWith({"Tap_1", "Other_1"}, ScoredTapScene(10));
-  content.Write("scenes/Other_1.json", TapLevelScene("SCORE", 10));
+  content.Write("scenes/Other_1.json", TapGame::LevelScene("SCORE", 10));
   auto* channel = engine::Resources::Load<IntEvent>("Test/Score");
   ASSERT_NE(channel, nullptr);
   channel->Raise(3);
