@@ -4,9 +4,6 @@
 // belt's own spawning, so a test lays out exactly the foods it needs.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +12,10 @@
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "platform/fs/fs.h"
-#include "platform/kv/kv.h"
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/SliceGame/SliceGame.h"
+#include "tests/support/support.h"
 
 namespace slicetest {
 
@@ -34,23 +31,13 @@ class ScoreRecorder : public EventReceiver<int> {
 class SliceLevel : public ::testing::Test {
  protected:
   SliceLevel() {
-    std::string pattern = ::testing::TempDir() + "dw-slice-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-    data_ = pattern;
-    platform::fs::SetPersistentDataPath(data_);
-    platform::kv::ResetDefault();
-    previousRoot_ = engine::AssetDatabase::Root();
-    engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
+    guard_.UseDataFolder(data_.Path());
+    guard_.UseAssetRoot(platform::fs::AssetsPath());
     HapticFeedback::SetObserver([this](UIFeedbackType type) { pulses.push_back(type); });
   }
   ~SliceLevel() override {
     HapticFeedback::SetObserver(nullptr);
     world_.reset();
-    engine::AssetDatabase::SetRoot(previousRoot_);
-    platform::kv::ResetDefault();
-    platform::fs::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
   }
 
   // A new seeded world with the sound system and the level, through its
@@ -125,8 +112,8 @@ class SliceLevel : public ::testing::Test {
   std::vector<UIFeedbackType> pulses;
 
  private:
-  std::string data_;
-  std::string previousRoot_;
+  testsupport::TempFolder data_{"dw-slice"};
+  testsupport::StateGuard guard_;
 };
 
 }  // namespace slicetest
