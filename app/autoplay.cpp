@@ -15,7 +15,21 @@ constexpr int POINTER = 0;
 
 engine::Vector2 Centre(const engine::Rect& rect) { return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}; }
 
-GameView* FindGameView() { return engine::FindObjectOfType<GameView>(); }
+// The views come from the view manager's stacks (a handful of entries)
+// rather than a search of every loaded object, which cost the bot more than
+// the game it plays. A view counts only while it is on screen, as the
+// search's did: a full-screen view above deactivates those below it.
+template <class V>
+V* FindShownView() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return nullptr;
+  for (int layer = 0; layer < static_cast<int>(UILayer::COUNT); ++layer)
+    for (const engine::Ref<UIView>& ref : ui->GetStack(static_cast<UILayer>(layer)))
+      if (V* view = engine::ComponentCast<V>(ref.Get()); view && view->IsActiveAndEnabled()) return view;
+  return nullptr;
+}
+
+GameView* FindGameView() { return FindShownView<GameView>(); }
 
 }  // namespace
 
@@ -40,7 +54,7 @@ void AutoplayBot::Update() {
   if (done_) return;
   WatchGame();
   if (skipPending_) PressSkipWhenShown();
-  if (ResultView* result = engine::FindObjectOfType<ResultView>()) HandleResult(*result);
+  if (ResultView* result = FindShownView<ResultView>()) HandleResult(*result);
 }
 
 void AutoplayBot::WatchGame() {

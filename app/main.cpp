@@ -142,7 +142,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseOptions(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "doodlewick: %s\n%s", parsed.error.c_str(), app::Usage());
+    if (parsed.showUsage)
+      std::fprintf(stderr, "doodlewick: %s\n%s", parsed.error.c_str(), app::Usage());
+    else
+      std::fprintf(stderr, "doodlewick: %s (see doodlewick --help)\n", parsed.error.c_str());
     return 2;
   }
   if (parsed.options.help) {

@@ -128,6 +128,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!r.error.empty()) return r;
     } else {
       r.error = "unknown option " + a;
+      r.showUsage = true;
       return r;
     }
   }

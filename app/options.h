@@ -35,7 +35,10 @@ struct Options {
 
 struct ParseResult {
   Options options;
-  std::string error;  // non-empty: print it with the usage and exit 2
+  std::string error;  // non-empty: print it and exit 2
+  // An unknown option gets the whole usage; a bad value only its one line,
+  // so the line that names the fault is not buried.
+  bool showUsage = false;
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);

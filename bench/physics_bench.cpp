@@ -157,5 +157,5 @@ void BM_PhysicsPile_RawBullet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsPile_Engine)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsPile_RawBullet)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsPile_Engine)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsPile_RawBullet)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // Rendering cost of one frame: N lit meshes and N/10 world-space texts drawn
-// by the render system on an offscreen device (4x MSAA when the driver has
-// it), presented, with the frame's update. Run with SDL_VIDEODRIVER=offscreen (or under Xvfb); without a GL
+// by the render system on an offscreen device with the default settings
+// (and with each multisampling step), presented, with the frame's update. Run with SDL_VIDEODRIVER=offscreen (or under Xvfb); without a GL
 // context the benchmark is skipped.
 
 #include <benchmark/benchmark.h>
@@ -59,8 +59,8 @@ std::vector<std::unique_ptr<Material>> BuildTable(int meshes) {
   return materials;
 }
 
-void BM_RenderFrame(benchmark::State& state) {
-  gfx::DeviceSettings settings;
+// One frame of the table on a device made with `settings` (hidden, no vsync).
+void RenderFrames(benchmark::State& state, gfx::DeviceSettings settings) {
   settings.hidden = true;
   settings.vsync = false;
   std::unique_ptr<gfx::Device> device = gfx::Device::Create(settings);
@@ -81,9 +81,27 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = device->LastFrameStats().drawCalls;
     state.counters["culled"] = RenderSystem::Current().LastStats().meshesCulled;
+    state.counters["samples"] = device->MsaaSamples();
     RenderSystem::Current().SetDevice(nullptr);
   }
 }
+
+// With the device's default settings, as the game opens its window.
+void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, {}); }
 BENCHMARK(BM_RenderFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame with the multisampling asked for in the second argument
+// (0 is none), to weigh what each step costs on the driver at hand.
+void BM_RenderFrameSamples(benchmark::State& state) {
+  gfx::DeviceSettings settings;
+  settings.msaaSamples = static_cast<int>(state.range(1));
+  RenderFrames(state, settings);
+}
+BENCHMARK(BM_RenderFrameSamples)
+    ->Args({500, 0})
+    ->Args({500, 2})
+    ->Args({500, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -116,14 +116,17 @@ class Clip {
   bool IsEmpty() const;
   // Seconds of sound at normal speed.
   float Length() const;
+  // Whether the decoded samples are in memory. A clip loaded from a file on
+  // the SDL backend is decoded at its first Play; headless clips never are.
+  bool IsDecoded() const;
   // The path or name it was loaded under ("" for a default clip).
   const std::string& Name() const;
 
   friend bool operator==(const Clip& a, const Clip& b) { return a.data_ == b.data_; }
 
  private:
-  explicit Clip(std::shared_ptr<const ClipData> data) : data_(std::move(data)) {}
-  std::shared_ptr<const ClipData> data_;
+  explicit Clip(std::shared_ptr<ClipData> data) : data_(std::move(data)) {}
+  std::shared_ptr<ClipData> data_;  // copies share the samples, decoded once
   friend class AudioDevice;
   friend class Voice;
 };
@@ -138,6 +141,10 @@ struct DeviceOptions {
   int frequency = 44100;
   // Mixer channels allocated at start; doubled whenever every one is busy.
   int initialChannels = 32;
+  // SDL backend: clips loaded from a file at least this long (the music) are
+  // streamed from it as they play instead of being decoded whole. One stream
+  // plays at a time; a second long clip meanwhile is decoded as usual.
+  float streamFromSeconds = 10.0f;
   MixerLayout mixer = DefaultMixerLayout();
 };
 
@@ -163,12 +170,16 @@ class AudioDevice {
   const Mixer& GetMixer() const { return mixer_; }
 
   // Loads a WAV or Ogg Vorbis file (and whatever else SDL_mixer decodes on the
-  // SDL backend). SDL decodes the whole file into the device's format, so the
-  // cost is that of reading and converting it; headless reads only the
-  // headers. Failure logs "Audio: cannot load <path>: <reason>" and returns an
-  // empty clip named after the path.
+  // SDL backend). Only the headers are read, for the length: a few small
+  // reads. On SDL the whole file is decoded into the device's format at the
+  // clip's first Play (the cost of reading and converting it, then and once);
+  // a file whose headers this reader does not know is decoded at once.
+  // Failure logs "Audio: cannot load <path>: <reason>" and returns an empty
+  // clip named after the path; a file that fails to decode at its first Play
+  // logs the same line then and plays nothing.
   Clip LoadClip(const std::string& path);
-  // The same from bytes in memory; name is used in the log and by Clip::Name.
+  // The same from bytes in memory, decoded at once on SDL; name is used in
+  // the log and by Clip::Name.
   Clip LoadClipFromMemory(std::span<const std::uint8_t> bytes, const std::string& name);
 
   // Advances playback by one frame: call once per frame with the frame's
@@ -188,6 +199,13 @@ class AudioDevice {
   // A free mixer channel for the voice, growing the pool if needed; -1 if SDL
   // refuses to grow.
   int AcquireChannel(Voice* voice);
+  // Decodes a clip loaded from a file, on first use; false (one log line, the
+  // first time) when it cannot be.
+  bool EnsureDecoded(ClipData& data);
+  // Plays the clip's file on the one stream for the voice; false when another
+  // voice has it or the file cannot be streamed.
+  bool AcquireStream(Voice* voice, const ClipData& data, bool loop, float gain);
+  void ReleaseStream();
   void ReleaseChannel(int channel);
   void ApplyGains();
 
@@ -199,6 +217,8 @@ class AudioDevice {
   Mixer mixer_;
   std::vector<Voice*> voices_;
   std::vector<Voice*> channelOwners_;  // SDL channel index -> voice, null when free
+  float streamFromSeconds_ = 10.0f;
+  Voice* streamOwner_ = nullptr;  // the voice on the stream, if any
 };
 
 // ---------------------------------------------------------------------------
@@ -251,6 +271,7 @@ class Voice {
   friend class AudioDevice;
   void Bind(AudioDevice* device);
   void Advance(float dtSeconds);
+  bool Sounding() const;  // on the card: the channel or stream has not run out
   void ApplyGain();
   float TargetGain();
 
@@ -263,6 +284,7 @@ class Voice {
   bool groupWarned_ = false;
   State state_ = State::Stopped;
   int channel_ = -1;
+  bool streaming_ = false;  // playing on the device's stream rather than a channel
   float position_ = 0.0f;
   float appliedGain_ = 0.0f;
 };
@@ -324,8 +346,8 @@ class AudioSystem : public System {
 // extension ("sounds/SFX_WIN" finds sounds/SFX_WIN.wav, else .ogg) or with
 // one. A missing or unreadable file logs one line and gives an empty clip
 // that plays nothing; the asset itself still loads, so content that names it
-// keeps working. Loading decodes the whole file on SDL (headers only
-// headless); each path is loaded once per world.
+// keeps working. Loading reads the file's headers only; on SDL the samples
+// are decoded at the clip's first Play. Each path is loaded once per world.
 class AudioClip : public Asset {
  public:
   const audio::Clip& GetClip() const { return clip; }

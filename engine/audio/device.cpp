@@ -7,6 +7,7 @@
 
 #include "engine/audio/clip_data.h"
 #include "engine/audio/sdl_output.h"
+#include "engine/audio/sdl_stream.h"
 #include "engine/audio/sound_headers.h"
 #include "platform/log/log.h"
 
@@ -40,7 +41,8 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
 
 }  // namespace
 
-AudioDevice::AudioDevice(const DeviceOptions& options) : serial_(nextSerial++), mixer_(options.mixer) {
+AudioDevice::AudioDevice(const DeviceOptions& options)
+    : serial_(nextSerial++), mixer_(options.mixer), streamFromSeconds_(options.streamFromSeconds) {
   mixer_.changed_ = [this] { ApplyGains(); };
   if (options.backend == Backend::Sdl) {
     sdl::OutputFormat format;
@@ -65,12 +67,14 @@ AudioDevice::~AudioDevice() {
   for (Voice* voice : voices_) {
     voice->device_ = nullptr;
     voice->channel_ = -1;
+    voice->streaming_ = false;
     voice->state_ = Voice::State::Stopped;
     voice->position_ = 0.0f;
     voice->appliedGain_ = 0.0f;
   }
   voices_.clear();
   mixer_.changed_ = nullptr;
+  ReleaseStream();
   if (backend_ == Backend::Sdl) sdl::Close();
   std::erase(LiveDevices(), this);
 }
@@ -78,6 +82,20 @@ AudioDevice::~AudioDevice() {
 AudioDevice* AudioDevice::Current() { return LiveDevices().empty() ? nullptr : LiveDevices().back(); }
 
 Clip AudioDevice::LoadClip(const std::string& path) {
+  detail::HeaderLength header = detail::ReadLengthFromFile(path);
+  if (backend_ == Backend::Headless || header.error.empty()) {
+    auto data = std::make_shared<ClipData>();
+    data->name = path;
+    data->length = header.seconds;
+    if (backend_ == Backend::Sdl) {
+      data->file = path;
+      data->deviceSerial = serial_;
+    }
+    if (!header.error.empty()) platform::log::Error("Audio: cannot load " + path + ": " + header.error);
+    return Clip(std::move(data));
+  }
+  // Headers this reader does not know: SDL may still decode the file, and
+  // says why not if it cannot.
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!ReadWholeFile(path, bytes, error)) {
@@ -87,6 +105,20 @@ Clip AudioDevice::LoadClip(const std::string& path) {
     return Clip(std::move(data));
   }
   return LoadClipFromMemory(bytes, path);
+}
+
+bool AudioDevice::EnsureDecoded(ClipData& data) {
+  if (data.chunk) return true;
+  if (data.file.empty() || data.decodeFailed) return false;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (ReadWholeFile(data.file, bytes, error)) data.chunk = sdl::Decode(bytes, error);
+  if (!data.chunk) {
+    data.decodeFailed = true;
+    platform::log::Error("Audio: cannot load " + data.name + ": " + error);
+    return false;
+  }
+  return true;
 }
 
 Clip AudioDevice::LoadClipFromMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -120,7 +152,25 @@ int AudioDevice::PlayingVoiceCount() const {
 
 void AudioDevice::Attach(Voice* voice) { voices_.push_back(voice); }
 
+bool AudioDevice::AcquireStream(Voice* voice, const ClipData& data, bool loop, float gain) {
+  if (backend_ != Backend::Sdl || data.file.empty() || data.length < streamFromSeconds_) return false;
+  if (streamOwner_ && streamOwner_ != voice) return false;
+  std::string error;
+  if (!sdl::StartStream(data.file, loop, gain, error)) {
+    ReleaseStream();
+    return false;  // decoded whole instead, which says why if that fails too
+  }
+  streamOwner_ = voice;
+  return true;
+}
+
+void AudioDevice::ReleaseStream() {
+  if (backend_ == Backend::Sdl) sdl::HaltStream();
+  streamOwner_ = nullptr;
+}
+
 void AudioDevice::Detach(Voice* voice) {
+  if (voice->streaming_) ReleaseStream();
   if (voice->channel_ >= 0) ReleaseChannel(voice->channel_);
   std::erase(voices_, voice);
 }

@@ -1,12 +1,56 @@
 #include "engine/audio/sound_headers.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace engine::audio::detail {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+
+// Where the parsers read from: the whole file in memory, or the file itself,
+// a small window at a time. Window(at, n) gives up to n bytes from `at`
+// (fewer at the end of the file), valid until the next call.
+class MemorySource {
+ public:
+  explicit MemorySource(Bytes bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const { return bytes_.size(); }
+  Bytes Window(std::uint64_t at, std::size_t n) {
+    if (at >= bytes_.size()) return {};
+    return bytes_.subspan(static_cast<std::size_t>(at), std::min<std::uint64_t>(n, bytes_.size() - at));
+  }
+
+ private:
+  Bytes bytes_;
+};
+
+class FileSource {
+ public:
+  FileSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+  std::uint64_t Size() const { return size_; }
+  Bytes Window(std::uint64_t at, std::size_t n) {
+    if (at >= size_) return {};
+    buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - at)));
+    if (fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) return Fault();
+    std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (got < buffer_.size() && std::ferror(file_)) return Fault();
+    return Bytes(buffer_.data(), got);
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  Bytes Fault() {
+    if (error_.empty()) error_ = std::strerror(errno);
+    return {};
+  }
+  std::FILE* file_;
+  std::uint64_t size_;
+  std::vector<std::uint8_t> buffer_;
+  std::string error_;
+};
 
 std::uint16_t Le16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
 
@@ -32,34 +76,45 @@ constexpr std::uint16_t WAVE_ALAW = 6;
 constexpr std::uint16_t WAVE_MULAW = 7;
 constexpr std::uint16_t WAVE_EXTENSIBLE = 0xFFFE;
 
-HeaderLength ReadWave(Bytes b) {
+template <typename Source>
+HeaderLength ReadWave(Source& src) {
   bool haveFormat = false, haveData = false, haveFact = false;
   std::uint16_t encoding = 0, channels = 0, blockAlign = 0, bits = 0;
   std::uint32_t rate = 0, factFrames = 0;
   std::uint64_t dataBytes = 0;
 
+  const std::uint64_t size = src.Size();
   std::uint64_t pos = 12;
-  while (pos + 8 <= b.size()) {
-    std::uint32_t declared = Le32(b, pos + 4);
+  while (pos + 8 <= size) {
+    const std::vector<std::uint8_t> chunk = [&] {
+      Bytes w = src.Window(pos, 8);
+      return std::vector<std::uint8_t>(w.begin(), w.end());
+    }();
+    if (chunk.size() < 8) break;
+    std::uint32_t declared = Le32(chunk, 4);
     std::uint64_t body = pos + 8;
     // A truncated last chunk counts for what is there, as decoders play it.
-    std::uint64_t present = std::min<std::uint64_t>(declared, b.size() - body);
-    if (Tag(b, pos, "fmt ")) {
+    std::uint64_t present = std::min<std::uint64_t>(declared, size - body);
+    if (Tag(chunk, 0, "fmt ")) {
       if (present < 16) return Fail("the WAV format chunk is too short");
-      encoding = Le16(b, body);
-      channels = Le16(b, body + 2);
-      rate = Le32(b, body + 4);
-      blockAlign = Le16(b, body + 12);
-      bits = Le16(b, body + 14);
+      Bytes f = src.Window(body, 40);
+      if (f.size() < 16) break;
+      encoding = Le16(f, 0);
+      channels = Le16(f, 2);
+      rate = Le32(f, 4);
+      blockAlign = Le16(f, 12);
+      bits = Le16(f, 14);
       if (encoding == WAVE_EXTENSIBLE) {
-        if (present < 40) return Fail("the WAV extensible format chunk is too short");
-        encoding = Le16(b, body + 24);  // first two bytes of the sub-format GUID
+        if (present < 40 || f.size() < 40) return Fail("the WAV extensible format chunk is too short");
+        encoding = Le16(f, 24);  // first two bytes of the sub-format GUID
       }
       haveFormat = true;
-    } else if (Tag(b, pos, "fact") && present >= 4) {
-      factFrames = Le32(b, body);
+    } else if (Tag(chunk, 0, "fact") && present >= 4) {
+      Bytes f = src.Window(body, 4);
+      if (f.size() < 4) break;
+      factFrames = Le32(f, 0);
       haveFact = true;
-    } else if (Tag(b, pos, "data")) {
+    } else if (Tag(chunk, 0, "data")) {
       dataBytes = present;
       haveData = true;
     }
@@ -95,24 +150,28 @@ HeaderLength ReadWave(Bytes b) {
   return {static_cast<float>(static_cast<double>(frames) / rate), {}};
 }
 
-HeaderLength ReadOggVorbis(Bytes b) {
+template <typename Source>
+HeaderLength ReadOggVorbis(Source& src) {
   std::uint32_t rate = 0, serial = 0;
   std::uint64_t lastGranule = 0;
+  const std::uint64_t size = src.Size();
   std::uint64_t pos = 0;
-  while (pos + 27 <= b.size() && Tag(b, pos, "OggS")) {
-    std::uint8_t segments = b[pos + 26];
+  while (pos + 27 <= size) {
+    Bytes b = src.Window(pos, 27 + 255);  // the page header and its segment table
+    if (b.size() < 27 || !Tag(b, 0, "OggS")) break;
+    std::uint8_t segments = b[26];
     std::uint64_t header = 27 + segments;
-    if (pos + header > b.size()) break;
+    if (pos + header > size || b.size() < header) break;
     std::uint64_t bodyLength = 0;
-    for (std::uint8_t i = 0; i < segments; ++i) bodyLength += b[pos + 27 + i];
+    for (std::uint8_t i = 0; i < segments; ++i) bodyLength += b[27 + i];
     // A page cut short by truncation is not played, so its position is not used.
-    if (pos + header + bodyLength > b.size()) break;
-    std::uint64_t body = pos + header;
-    std::uint64_t granule = Le64(b, pos + 6);
-    std::uint32_t pageSerial = Le32(b, pos + 14);
+    if (pos + header + bodyLength > size) break;
+    std::uint64_t granule = Le64(b, 6);
+    std::uint32_t pageSerial = Le32(b, 14);
     if (rate == 0) {
-      if (bodyLength < 16 || b[body] != 1 || !Tag(b, body + 1, "vorbis")) return Fail("not an Ogg Vorbis stream");
-      rate = Le32(b, body + 12);
+      Bytes id = bodyLength >= 16 ? src.Window(pos + header, 16) : Bytes();
+      if (id.size() < 16 || id[0] != 1 || !Tag(id, 1, "vorbis")) return Fail("not an Ogg Vorbis stream");
+      rate = Le32(id, 12);
       if (rate == 0) return Fail("the Vorbis sample rate is 0");
       serial = pageSerial;
     } else if (pageSerial == serial && granule != ~std::uint64_t{0}) {
@@ -125,13 +184,39 @@ HeaderLength ReadOggVorbis(Bytes b) {
   return {static_cast<float>(static_cast<double>(lastGranule) / rate), {}};
 }
 
+template <typename Source>
+HeaderLength ReadFrom(Source& src) {
+  if (src.Size() == 0) return Fail("the file is empty");
+  const std::vector<std::uint8_t> start = [&] {
+    Bytes w = src.Window(0, 12);
+    return std::vector<std::uint8_t>(w.begin(), w.end());
+  }();
+  if (Tag(start, 0, "RIFF") && Tag(start, 8, "WAVE")) return ReadWave(src);
+  if (Tag(start, 0, "OggS")) return ReadOggVorbis(src);
+  return Fail("unrecognised sound format");
+}
+
 }  // namespace
 
 HeaderLength ReadLength(Bytes bytes) {
-  if (bytes.empty()) return Fail("the file is empty");
-  if (Tag(bytes, 0, "RIFF") && Tag(bytes, 8, "WAVE")) return ReadWave(bytes);
-  if (Tag(bytes, 0, "OggS")) return ReadOggVorbis(bytes);
-  return Fail("unrecognised sound format");
+  MemorySource src(bytes);
+  return ReadFrom(src);
+}
+
+HeaderLength ReadLengthFromFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return Fail(std::strerror(errno));
+  HeaderLength result;
+  if (fseeko(file, 0, SEEK_END) != 0) {
+    result = Fail(std::strerror(errno));
+  } else {
+    const off_t size = ftello(file);
+    FileSource src(file, size > 0 ? static_cast<std::uint64_t>(size) : 0);
+    result = ReadFrom(src);
+    if (!src.Error().empty()) result = Fail(src.Error());
+  }
+  std::fclose(file);
+  return result;
 }
 
 }  // namespace engine::audio::detail

@@ -5,6 +5,7 @@
 
 #include "engine/audio/clip_data.h"
 #include "engine/audio/sdl_output.h"
+#include "engine/audio/sdl_stream.h"
 #include "platform/log/log.h"
 
 namespace engine::audio {
@@ -45,11 +46,18 @@ void Voice::Play() {
   playingLoop_ = loop_;
   float gain = TargetGain();
   if (device_->GetBackend() == Backend::Sdl) {
-    const ClipData& data = *clip_.data_;
-    if (!data.chunk || data.deviceSerial != device_->serial_) {
+    ClipData& data = *clip_.data_;
+    if ((!data.chunk && data.file.empty()) || data.deviceSerial != device_->serial_) {
       platform::log::Warning("Audio: clip " + data.name + " was not loaded by the open sound device; not played");
       return;
     }
+    if (!data.chunk && device_->AcquireStream(this, data, playingLoop_, gain)) {
+      streaming_ = true;
+      state_ = State::Playing;
+      appliedGain_ = gain;
+      return;
+    }
+    if (!device_->EnsureDecoded(data)) return;
     int channel = device_->AcquireChannel(this);
     if (channel < 0) {
       platform::log::Error("Audio: no free mixer channel for " + data.name);
@@ -69,7 +77,9 @@ void Voice::Play() {
 
 void Voice::Stop() {
   if (channel_ >= 0) device_->ReleaseChannel(channel_);
+  if (streaming_) device_->ReleaseStream();
   channel_ = -1;
+  streaming_ = false;
   state_ = State::Stopped;
   position_ = 0.0f;
   appliedGain_ = 0.0f;
@@ -78,33 +88,42 @@ void Voice::Stop() {
 void Voice::Pause() {
   if (!IsPlaying()) return;
   if (channel_ >= 0) sdl::Pause(channel_);
+  if (streaming_) sdl::PauseStream();
   state_ = State::Paused;
 }
 
 void Voice::UnPause() {
   if (state_ != State::Paused) return;
   if (channel_ >= 0) sdl::Resume(channel_);
+  if (streaming_) sdl::ResumeStream();
   state_ = State::Playing;
 }
 
-bool Voice::IsPlaying() const { return state_ == State::Playing && (channel_ < 0 || sdl::Busy(channel_)); }
+bool Voice::IsPlaying() const { return state_ == State::Playing && Sounding(); }
+
+bool Voice::Sounding() const {
+  if (streaming_) return sdl::StreamBusy();
+  return channel_ < 0 || sdl::Busy(channel_);
+}
 
 float Voice::OutputGain() const {
   if (!IsPlaying() && !IsPaused()) return 0.0f;
+  if (streaming_) return sdl::StreamGain();
   return channel_ >= 0 ? sdl::Gain(channel_) : appliedGain_;
 }
 
 void Voice::Advance(float dtSeconds) {
   if (state_ != State::Playing) return;
   float length = clip_.Length();
-  if (channel_ >= 0 && !sdl::Busy(channel_)) {
+  const bool onCard = channel_ >= 0 || streaming_;
+  if (onCard && !Sounding()) {
     Stop();
     return;
   }
   position_ += dtSeconds;
   if (playingLoop_)
     position_ = std::fmod(position_, length);
-  else if (channel_ >= 0)
+  else if (onCard)
     position_ = std::min(position_, length);  // the card, not this clock, says when it ends
   else if (position_ >= length)
     Stop();
@@ -113,6 +132,7 @@ void Voice::Advance(float dtSeconds) {
 void Voice::ApplyGain() {
   appliedGain_ = TargetGain();
   if (channel_ >= 0) sdl::SetGain(channel_, appliedGain_);
+  if (streaming_) sdl::SetStreamGain(appliedGain_);
 }
 
 float Voice::TargetGain() {

@@ -11,7 +11,10 @@
 // component in its per-frame lists when its class overrides Update,
 // FixedUpdate or LateUpdate, so idle components cost nothing per frame.
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -54,6 +57,13 @@ class Component : public Object {
   // The registered type of this component (nullptr for unregistered classes).
   const TypeInfo* GetTypeInfo() const { return typeInfo_; }
   std::string GetTypeName() const;
+  // A small dense number for this object's dynamic class, the same for every
+  // component of that class; handed out on first use, then one load.
+  int ClassId() const {
+    if (classId_ < 0) classId_ = ClassIdOf(typeid(*this));
+    return classId_;
+  }
+  static int ClassIdOf(const std::type_info& type);
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -94,6 +104,7 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
+  mutable int classId_ = -1;
   unsigned hooks_ = 0;
   int listIndex_[3] = {-1, -1, -1};  // position in the world's update, fixed and late lists
   bool enabled_ = true;
@@ -114,6 +125,51 @@ constexpr unsigned HooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) flags |= HOOK_LATE_UPDATE;
   return flags;
 }
+// Whether a component's dynamic class is T or derives from it. The answer
+// for each (T, class) pair is worked out once with a cast and then read from
+// a table indexed by ClassId(), so a component lookup costs a load and a
+// compare instead of a string-comparing cast. Main thread only, like the
+// world the components live in.
+template <class T>
+struct KindTable {
+  // By class id: 0 not yet asked, 1 is a T, 2 is not. Constant-initialised,
+  // so reading it needs no guard.
+  static inline std::vector<uint8_t> known;
+
+  [[gnu::noinline]] static bool Learn(const Component& c, size_t id) {
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    if (id >= known.size()) known.resize(id + 1, 0);
+    known[id] = is ? 1 : 2;
+    return is;
+  }
+};
+
+template <class T>
+inline bool IsA(const Component& c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;
+  } else {
+    const auto id = static_cast<size_t>(c.ClassId());
+    const std::vector<uint8_t>& known = KindTable<T>::known;
+    if (id < known.size() && known[id] != 0) [[likely]]
+      return known[id] == 1;
+    return KindTable<T>::Learn(c, id);
+  }
+}
 }  // namespace detail
+
+// The component as a T, or null when its class is neither T nor derived
+// from it: dynamic_cast's answer at the cost of a table read. Types outside
+// the Component tree (handler interfaces) still pay the cast on a hit.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c || !detail::IsA<T>(*c)) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+  else return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace engine

@@ -25,8 +25,8 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
   for (GameObject* o : objects)
     for (const auto& c : o->GetComponentList())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
-        out.push_back(t);
+      if (!c->IsDestroyed())
+        if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
   return out;
 }
 

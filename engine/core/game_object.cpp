@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/core.h"
 #include "platform/log/log.h"
@@ -150,6 +152,11 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroying_ && gameObject_ && gameObject_->activeInHierarchy_;
+}
+
+int Component::ClassIdOf(const std::type_info& type) {
+  static std::unordered_map<std::type_index, int> ids;
+  return ids.try_emplace(std::type_index(type), static_cast<int>(ids.size())).first->second;
 }
 
 std::string Component::GetTypeName() const { return typeInfo_ ? typeInfo_->name : std::string(typeid(*this).name()); }

@@ -45,6 +45,7 @@ bool BuildPipeline(Device::Impl& d) {
 
   glGenVertexArrays(1, &d.uiVao);
   glGenBuffers(1, &d.uiBuffer);
+  glGenBuffers(1, &d.meshInstanceBuffer);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &d.whiteTexture);
@@ -120,6 +121,7 @@ Device::~Device() {
     glDeleteProgram(d.ui.id);
     glDeleteVertexArrays(1, &d.uiVao);
     glDeleteBuffers(1, &d.uiBuffer);
+    glDeleteBuffers(1, &d.meshInstanceBuffer);
     glDeleteTextures(1, &d.whiteTexture);
     SDL_GL_DeleteContext(d.context);
   }

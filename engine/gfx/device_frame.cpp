@@ -11,16 +11,6 @@ bool IsTransparent(ShaderKind shader) {
   return shader == ShaderKind::LitTransparent || shader == ShaderKind::UnlitTransparent;
 }
 
-bool IsLit(ShaderKind shader) { return shader == ShaderKind::Lit || shader == ShaderKind::LitTransparent; }
-
-// What a state change costs most: program, then texture, then vertex arrays.
-bool DrawsBefore(const MeshDraw& a, const MeshDraw& b) {
-  const bool aLit = IsLit(a.material.shader), bLit = IsLit(b.material.shader);
-  if (aLit != bLit) return aLit;
-  if (a.material.texture.id != b.material.texture.id) return a.material.texture.id < b.material.texture.id;
-  return a.mesh.id < b.mesh.id;
-}
-
 }  // namespace
 
 Pass& Device::Impl::Open(Pass::Kind kind) {
@@ -29,6 +19,7 @@ Pass& Device::Impl::Open(Pass::Kind kind) {
   pass.kind = kind;
   pass.opaque.clear();
   pass.transparent.clear();
+  pass.batches.clear();
   pass.ui.clear();
   pass.uiTextures.clear();
   return pass;
@@ -88,7 +79,7 @@ void Device::DrawMesh(MeshHandle mesh, const glm::mat4& world, const Material& m
     impl_->WarnOnce("Gfx: a draw uses a released or unknown mesh; it is skipped");
     return;
   }
-  MeshDraw draw{mesh, world, material, 0.0f};
+  MeshDraw draw{mesh, world, material, 0.0f, glm::determinant(glm::mat3(world)) < 0.0f};
   if (IsTransparent(material.shader)) {
     draw.depth = glm::dot(glm::vec3(world[3]) - pass->eye, pass->forward);
     pass->transparent.push_back(draw);
@@ -137,6 +128,10 @@ void Device::DrawUi(const UiDraw& draw) {
 void Device::EndFrame() {
   Impl& d = *impl_;
   if (!d.inFrame) return;
+  d.meshInstances.clear();
+  for (std::size_t i = 0; i < d.passCount; ++i)
+    if (d.passes[i].kind == Pass::Kind::Camera) d.BatchCameraPass(d.passes[i]);
+  d.UploadInstances();
   for (std::size_t i = 0; i < d.passCount; ++i) {
     Pass& pass = d.passes[i];
     if (pass.kind == Pass::Kind::Camera) {
@@ -152,102 +147,6 @@ void Device::EndFrame() {
   d.lastStats = d.stats;
   ++d.frame;
   d.EvictText();
-}
-
-void Device::Impl::RunCameraPass(Pass& pass) {
-  glViewport(view.x, view.y, view.width, view.height);
-  glEnable(GL_SCISSOR_TEST);  // clears stay inside the view; the bars stay black
-  glScissor(view.x, view.y, view.width, view.height);
-  if (pass.camera.clearFlags == ClearFlags::SolidColor) {
-    const glm::vec4 c = pass.camera.clearColor;
-    glClearColor(c.x, c.y, c.z, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else if (pass.camera.clearFlags == ClearFlags::DepthOnly) {
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
-  if (pass.opaque.empty() && pass.transparent.empty()) return;
-
-  std::stable_sort(pass.opaque.begin(), pass.opaque.end(), DrawsBefore);
-  std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
-                   [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
-
-  const Lighting& light = pass.lighting;
-  const glm::vec3 toLight = glm::length(light.direction) > 1e-6f ? -glm::normalize(light.direction)
-                                                                 : glm::vec3(0.0f, 1.0f, 0.0f);
-  for (const shaders::MeshProgram* p : {&lit, &unlit}) {
-    glUseProgram(p->id);
-    glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
-  }
-  glUseProgram(lit.id);
-  glUniform3fv(lit.lightDirection, 1, &toLight[0]);
-  const glm::vec3 lightColor = light.color * light.intensity;
-  glUniform3fv(lit.lightColor, 1, &lightColor[0]);
-  glUniform3fv(lit.skyColor, 1, &light.skyColor[0]);
-  glUniform3fv(lit.groundColor, 1, &light.groundColor[0]);
-  glUniform3fv(lit.cameraPosition, 1, &pass.eye[0]);
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glActiveTexture(GL_TEXTURE0);
-
-  GLuint boundProgram = lit.id, boundTexture = 0, boundVao = 0;
-  GLenum frontFace = 0;
-  stats.programChanges += 1;
-  const auto draw = [&](const MeshDraw& m) {
-    const shaders::MeshProgram& p = IsLit(m.material.shader) ? lit : unlit;
-    const GLuint texture = TextureId(m.material.texture);
-    const GpuMesh* mesh = meshes.Get(m.mesh.id);
-    if (texture == 0 || mesh == nullptr) return;
-    if (boundProgram != p.id) {
-      glUseProgram(p.id);
-      boundProgram = p.id;
-      ++stats.programChanges;
-    }
-    if (boundTexture != texture) {
-      glBindTexture(GL_TEXTURE_2D, texture);
-      boundTexture = texture;
-      ++stats.textureChanges;
-    }
-    if (boundVao != mesh->vao) {
-      glBindVertexArray(mesh->vao);
-      boundVao = mesh->vao;
-      ++stats.meshChanges;
-    }
-    // A mirroring matrix turns every triangle over; flip the winding with it.
-    const glm::mat3 linear(m.world);
-    const GLenum wantFront = glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW;
-    if (frontFace != wantFront) {
-      glFrontFace(wantFront);
-      frontFace = wantFront;
-    }
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    glUniformMatrix4fv(p.world, 1, GL_FALSE, &m.world[0][0]);
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-    glUniform4fv(p.textureST, 1, &m.material.textureST[0]);
-    glUniform4fv(p.color, 1, &m.material.color[0]);
-    if (p.glossiness >= 0) glUniform1f(p.glossiness, std::clamp(m.material.glossiness, 0.0f, 1.0f));
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-  };
-
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  for (const MeshDraw& m : pass.opaque) draw(m);
-  if (!pass.transparent.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const MeshDraw& m : pass.transparent) draw(m);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-  }
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glFrontFace(GL_CCW);
 }
 
 }  // namespace engine::gfx

@@ -29,7 +29,24 @@ struct MeshDraw {
   MeshHandle mesh;
   glm::mat4 world;
   Material material;
-  float depth = 0.0f;  // along the camera's view, for back-to-front order
+  float depth = 0.0f;     // along the camera's view, for back-to-front order
+  bool mirrored = false;  // the world matrix turns triangles over (negative determinant)
+};
+
+// Per-instance data of the mesh shaders, laid out as their attributes.
+struct MeshInstance {
+  glm::mat4 world;
+  glm::mat3 normalMatrix;
+  glm::vec4 color;
+};
+
+// A run of recorded draws that share mesh, program, texture, texture
+// transform, glossiness and winding: one instanced GL draw.
+struct MeshBatch {
+  const MeshDraw* first = nullptr;  // the draw whose shared state the batch uses
+  GLsizei instances = 0;
+  std::size_t firstInstance = 0;    // index into the frame's instance buffer
+  bool transparent = false;
 };
 
 // Per-instance data of the UI shader, laid out as its attributes.
@@ -45,7 +62,9 @@ struct Pass {
   glm::vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f};  // world space, from the view matrix
   glm::vec2 canvas{1.0f};
   std::vector<MeshDraw> opaque, transparent;
+  std::vector<MeshBatch> batches;  // built at EndFrame: opaque ones first
   std::vector<UiInstance> ui;
+  std::size_t firstUi = 0;         // where this pass's rectangles start in the UI buffer
   std::vector<GLuint> uiTextures;  // one per instance
 };
 
@@ -63,7 +82,10 @@ struct Device::Impl {
   shaders::MeshProgram lit, unlit;
   shaders::UiProgram ui;
   GLuint uiVao = 0, uiBuffer = 0;
-  GLsizeiptr uiBufferBytes = 0;
+  // Every pass's instances are uploaded once per frame into fresh storage, so
+  // the upload never waits for the driver to finish the frame before.
+  GLuint meshInstanceBuffer = 0;
+  std::vector<MeshInstance> meshInstances;
   GLuint whiteTexture = 0;
   GLint maxTextureSize = 0;
 
@@ -93,6 +115,11 @@ struct Device::Impl {
   GLuint TextureId(TextureHandle handle);  // white for none, 0 for stale
   TextureHandle UploadTexture(const Image& image, const TextureSettings& settings);
 
+  // Sorts a camera pass's draws, groups them into batches and appends their
+  // instances to meshInstances.
+  void BatchCameraPass(Pass& pass);
+  // Uploads every pass's mesh instances and UI rectangles for this frame.
+  void UploadInstances();
   void RunCameraPass(Pass& pass);
   void RunUiPass(Pass& pass);
   TextTexture CachedTextAt(std::string_view text, const TextStyle& style, float pixelsPerUnit);

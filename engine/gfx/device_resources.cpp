@@ -51,6 +51,11 @@ MeshHandle Device::CreateMesh(const MeshData& mesh) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  // The instance attributes are pointed into the frame's instance buffer at each draw.
+  for (GLuint a = shaders::FIRST_INSTANCE_ATTRIBUTE; a < shaders::INSTANCE_ATTRIBUTE_END; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   return {impl_->meshes.Add(gpu)};
 }

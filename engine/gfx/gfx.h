@@ -322,13 +322,18 @@ struct DeviceSettings {
   bool resizable = true;
   bool fullscreen = false;
   bool hidden = false;              // never shown (screenshots, tests)
-  int msaaSamples = 4;              // requested; falls back to none when unavailable
+  // Requested; falls back to none when unavailable. Off by default: on the
+  // software renderer 4x (its only step; 2x gives 4x) about doubles a frame's
+  // cost and adds some 16 MiB of sample buffers at 540 x 960, to soften only
+  // the outlines of shapes (textures, text and UI are smooth without it).
+  int msaaSamples = 0;
   bool vsync = true;
 };
 
 // What the last EndFrame did, to keep an eye on state changes.
 struct FrameStats {
-  int drawCalls = 0;
+  int drawCalls = 0;       // GL draws: one per batch of mesh draws, one per run of UI rectangles
+  int instances = 0;       // mesh draws drawn, summed over the batches
   int programChanges = 0;
   int textureChanges = 0;
   int meshChanges = 0;
@@ -397,8 +402,13 @@ class Device {
   // Passes run in the order they were begun. Within a camera pass, opaque draws
   // are sorted by shader, texture and mesh; transparent ones are drawn after
   // them, back to front along the camera's view. UI draws keep their order.
-  // Recording only copies the draw; EndFrame costs the sorts plus one GL draw
-  // per mesh draw and one per run of UI rectangles sharing a texture.
+  // Mesh draws that share a mesh and a material apart from its colour (same
+  // shader, texture, texture transform and glossiness) and the winding of
+  // their world matrix are drawn as one instanced GL draw: all opaque ones of
+  // a pass, and transparent ones that follow each other back to front.
+  // Recording only copies the draw; EndFrame costs the sorts, one normal
+  // matrix per mesh draw, one upload of the frame's instances, one GL draw per
+  // batch and one per run of UI rectangles sharing a texture.
   void BeginFrame();  // black bars, the whole drawable's depth cleared
   void SetLighting(const Lighting& lighting);  // for the camera passes begun after it
   void BeginCamera(const Camera& camera);

@@ -7,22 +7,27 @@
 namespace engine::gfx::shaders {
 namespace {
 
+// One instance per mesh draw: its world matrix, normal matrix and colour come
+// from the instance buffer; what a whole batch shares stays a uniform.
 constexpr const char* MESH_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uWorld;
+layout(location = 3) in mat4 iWorld;         // locations 3-6
+layout(location = 7) in mat3 iNormalMatrix;  // locations 7-9
+layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec4 uTextureST;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
 void main() {
-  vec4 world = uWorld * vec4(aPosition, 1.0);
+  vec4 world = iWorld * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = iNormalMatrix * aNormal;
   vUv = aUv * uTextureST.xy + uTextureST.zw;
+  vColor = iColor;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -33,7 +38,7 @@ constexpr const char* LIT_FRAGMENT = R"(#version 330 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec3 uLightDirection;  // toward the light, unit length
 uniform vec3 uLightColor;      // colour times intensity
@@ -43,7 +48,7 @@ uniform vec3 uCameraPosition;
 uniform float uGlossiness;
 out vec4 fragColor;
 void main() {
-  vec4 albedo = uColor * texture(uTexture, vUv);
+  vec4 albedo = vColor * texture(uTexture, vUv);
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uLightDirection), 0.0);
   vec3 fill = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
@@ -60,11 +65,11 @@ constexpr const char* UNLIT_FRAGMENT = R"(#version 330 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  fragColor = uColor * texture(uTexture, vUv);
+  fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 
@@ -187,11 +192,8 @@ MeshProgram Locate(GLuint id) {
   MeshProgram p;
   p.id = id;
   if (id == 0) return p;
-  p.world = glGetUniformLocation(id, "uWorld");
   p.viewProjection = glGetUniformLocation(id, "uViewProjection");
-  p.normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
   p.textureST = glGetUniformLocation(id, "uTextureST");
-  p.color = glGetUniformLocation(id, "uColor");
   p.texture = glGetUniformLocation(id, "uTexture");
   p.lightDirection = glGetUniformLocation(id, "uLightDirection");
   p.lightColor = glGetUniformLocation(id, "uLightColor");

@@ -28,14 +28,9 @@ void Device::Impl::RunUiPass(Pass& pass) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-  const auto bytes = GLsizeiptr(pass.ui.size() * sizeof(UiInstance));
+  // The rectangles were uploaded with the frame's other instances.
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-  if (bytes > uiBufferBytes) {
-    uiBufferBytes = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, uiBufferBytes, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, pass.ui.data());
 
   glUseProgram(ui.id);
   ++stats.programChanges;
@@ -51,7 +46,7 @@ void Device::Impl::RunUiPass(Pass& pass) {
     while (end < pass.ui.size() && pass.uiTextures[end] == pass.uiTextures[first]) ++end;
     glBindTexture(GL_TEXTURE_2D, pass.uiTextures[first]);
     ++stats.textureChanges;
-    PointAttributes(first);
+    PointAttributes(pass.firstUi + first);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
     ++stats.drawCalls;
     first = end;

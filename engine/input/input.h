@@ -475,7 +475,7 @@ template <class H>
 bool ExecuteEvents::CanHandle(const GameObject* target) {
   if (!target) return false;
   for (const auto& c : target->GetComponentList())
-    if (!c->IsDestroyed() && c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+    if (!c->IsDestroyed() && c->IsActiveAndEnabled() && detail::IsA<H>(*c)) return true;
   return false;
 }
 
@@ -485,7 +485,7 @@ bool ExecuteEvents::Execute(GameObject* target, F&& fn) {
   // Collected first: a handler may add, disable or destroy components.
   std::vector<Ref<Component>> handlers;
   for (const auto& c : target->GetComponentList())
-    if (!c->IsDestroyed() && c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
+    if (!c->IsDestroyed() && c->IsActiveAndEnabled() && detail::IsA<H>(*c)) handlers.emplace_back(c.get());
   bool any = false;
   for (const Ref<Component>& ref : handlers) {
     Component* c = ref.Get();

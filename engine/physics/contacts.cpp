@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include <unordered_set>
-
 #include "engine/physics/world_impl.h"
 
 namespace engine::physics {
@@ -137,7 +135,8 @@ void ContactTracker::Forget(ColliderSlot* slot) {
 void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
   const int count = dispatcher.getNumManifolds();
   // Manifolds whose points lapsed this step while their bodies stay close.
-  std::vector<const btPersistentManifold*> lapsed;
+  std::vector<const btPersistentManifold*>& lapsed = lapsed_;
+  lapsed.clear();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
@@ -186,7 +185,7 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
       pair->aIsBody0 = !swap;
     }
   }
-  HoldLapsedPairs(lapsed, step);
+  HoldLapsedPairs(step);
 
   events_.clear();
   bool ended = false;
@@ -211,12 +210,12 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher, uint64_t step) {
 // their bounds overlap). A solid pair that touched last step through such a
 // manifold keeps touching; a pair whose bodies really part loses its manifold
 // in the same step and ends at once.
-void ContactTracker::HoldLapsedPairs(const std::vector<const btPersistentManifold*>& lapsed, uint64_t step) {
-  if (lapsed.empty()) return;
-  std::unordered_set<const btPersistentManifold*> quiet(lapsed.begin(), lapsed.end());
+void ContactTracker::HoldLapsedPairs(uint64_t step) {
+  if (lapsed_.empty()) return;
+  std::sort(lapsed_.begin(), lapsed_.end());
   for (ContactPair* pair : order_) {
     if (pair->trigger || pair->seen == step || pair->seen + 1 != step) continue;
-    if (!pair->lastManifold || !quiet.count(pair->lastManifold)) continue;
+    if (!pair->lastManifold || !std::binary_search(lapsed_.begin(), lapsed_.end(), pair->lastManifold)) continue;
     const btPersistentManifold* m = pair->lastManifold;
     auto* i0 = static_cast<const ObjectInfo*>(m->getBody0()->getUserPointer());
     auto* i1 = static_cast<const ObjectInfo*>(m->getBody1()->getUserPointer());
@@ -270,6 +269,7 @@ void ContactTracker::Dispatch() {
   std::vector<Event> events;
   events.swap(events_);
   std::vector<Ref<Component>> listeners;
+  listeners.swap(listeners_);  // a handler that steps the world again gets empty scratch of its own
   Collision collision;
   for (Event& e : events) {
     for (int k = 0; k < 2; ++k) {
@@ -320,6 +320,8 @@ void ContactTracker::Dispatch() {
   // Keep the memory for the next step.
   events.clear();
   events_.swap(events);
+  listeners.clear();
+  listeners_.swap(listeners);
 }
 
 }  // namespace engine::physics

@@ -165,7 +165,6 @@ class ContactTracker {
   ~ContactTracker();
   // Walks the manifolds after a step and makes the calls of this step.
   void Update(btCollisionDispatcher& dispatcher, uint64_t step);
-  void HoldLapsedPairs(const std::vector<const btPersistentManifold*>& lapsed, uint64_t step);
   // A collider left the world: its pairs end without calls.
   void Forget(ColliderSlot* slot);
   void Clear();
@@ -176,12 +175,16 @@ class ContactTracker {
   ContactPair* Find(ColliderSlot* a, ColliderSlot* b, bool trigger);
   void Release(ContactPair* pair);
   void Collect(const ContactPair& pair, int type, uint64_t step);
+  void HoldLapsedPairs(uint64_t step);
   void Dispatch();
 
   std::deque<ContactPair> storage_;
   std::vector<ContactPair*> free_;
   std::vector<ContactPair*> order_;  // in order of first contact
   std::vector<Event> events_;
+  // Per-step scratch, kept so a step allocates nothing once the pile is settled.
+  std::vector<const btPersistentManifold*> lapsed_;  // sorted before it is searched
+  std::vector<Ref<Component>> listeners_;
 };
 
 }  // namespace engine::physics

@@ -60,6 +60,10 @@ class Graphic;
 class InputField;
 class Selectable;
 class Text;
+// The drawing's own records (what a graphic draws and what the tree above
+// hands it) live in ui_internal.h, for the module and its tests.
+struct UiBatch;
+struct UiContext;
 
 // ---------------------------------------------------------------------------
 // Rectangles
@@ -213,33 +217,6 @@ class RectMask : public Component {};
 
 // ---------------------------------------------------------------------------
 // Graphics
-
-// A draw the UI hands to the device, kept as data so a headless run can see
-// what would be drawn. Rectangles are canvas units of the batch.
-struct UiDrawItem {
-  Ref<Graphic> source;  // null for a text field's caret
-  bool isText = false;
-  gfx::UiDraw draw;  // !isText
-  gfx::UiText text;  // isText
-};
-
-// One canvas's draws in drawing order: one device UI pass of canvasSize units.
-struct UiBatch {
-  Ref<Canvas> canvas;
-  Vector2 canvasSize{0, 0};
-  float scaleFactor = 1.0f;  // view pixels per unit
-  std::vector<UiDrawItem> items;
-};
-
-// What a graphic gets from the tree above it when it is drawn or hit.
-struct UiContext {
-  float alpha = 1.0f;            // product of the canvas groups
-  bool blocksRaycasts = true;
-  bool interactable = true;
-  std::optional<Rect> clip;      // view pixels
-  Canvas* canvas = nullptr;      // the canvas whose batch it belongs to
-  Rect rect;                     // the element's own rectangle (RectTransform::GetRect)
-};
 
 // The base of everything a canvas draws. The colour transitions of widgets
 // (CrossFadeColor, CrossFadeAlpha) go to a separate tint that multiplies
@@ -684,6 +661,7 @@ class UISystem : public System {
   std::vector<Canvas*> SortingCanvases();
   // Everything that would be drawn now, one batch per sorting canvas. Lays
   // out first. Pure data: works headless (texture handles are then null).
+  // The batch records are declared in ui_internal.h.
   std::vector<UiBatch> BuildFrame();
   // Draws BuildFrame() on the device (the RenderSystem overlay does this).
   void Draw(gfx::Device& device);

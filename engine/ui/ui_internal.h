@@ -4,8 +4,41 @@
 // and raycasting share.
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "engine/ui/ui.h"
+
+namespace engine {
+
+// A draw the UI hands to the device, kept as data so a headless run can see
+// what would be drawn. Rectangles are canvas units of the batch.
+struct UiDrawItem {
+  Ref<Graphic> source;  // null for a text field's caret
+  bool isText = false;
+  gfx::UiDraw draw;  // !isText
+  gfx::UiText text;  // isText
+};
+
+// One canvas's draws in drawing order: one device UI pass of canvasSize units.
+struct UiBatch {
+  Ref<Canvas> canvas;
+  Vector2 canvasSize{0, 0};
+  float scaleFactor = 1.0f;  // view pixels per unit
+  std::vector<UiDrawItem> items;
+};
+
+// What a graphic gets from the tree above it when it is drawn or hit.
+struct UiContext {
+  float alpha = 1.0f;            // product of the canvas groups
+  bool blocksRaycasts = true;
+  bool interactable = true;
+  std::optional<Rect> clip;      // view pixels
+  Canvas* canvas = nullptr;      // the canvas whose batch it belongs to
+  Rect rect;                     // the element's own rectangle (RectTransform::GetRect)
+};
+
+}  // namespace engine
 
 namespace engine::ui_detail {
 
@@ -45,11 +78,14 @@ struct Walk {
   std::function<void(Graphic&, const UiContext&)> graphic;
   // Called after an object's subtree, with the object's own context.
   std::function<void(GameObject&, const UiContext&)> leave;
-  // Whether nested canvases with their own sorting are walked into (layout) or skipped (drawing, hits).
-  bool intoSortingCanvases = false;
 };
 
-// Walks `canvas`'s subtree, laying out every rectangle on the way.
+// Walks `canvas`'s subtree, laying out every rectangle on the way; nested
+// canvases with their own sorting are skipped (they draw and take hits in
+// their own place).
 void WalkCanvas(Canvas& canvas, const Walk& walk);
+// Lays out a root canvas's subtree (nested canvases included) and nothing
+// else: what WalkCanvas places, without building the context on the way.
+void LayOutRootCanvas(Canvas& root);
 
 }  // namespace engine::ui_detail

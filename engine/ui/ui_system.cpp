@@ -59,11 +59,9 @@ void UISystem::Animate(float /*dt*/) {
 
 void UISystem::LayoutAll() {
   const std::vector<Ref<Canvas>> canvases = canvases_;
-  ui_detail::Walk layout;
-  layout.intoSortingCanvases = true;
   for (const Ref<Canvas>& c : canvases)
     if (Canvas* canvas = c.Get(); canvas && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
-      ui_detail::WalkCanvas(*canvas, layout);
+      ui_detail::LayOutRootCanvas(*canvas);
   SortingCanvases();
 }
 

@@ -11,7 +11,7 @@ Rect Centred(const Rect& area) { return {-area.width * 0.5f, -area.height * 0.5f
 void ApplyOwn(const GameObject& object, const Rect& ownRect, UiContext& context) {
   for (const auto& c : object.GetComponentList()) {
     if (c->IsDestroyed() || !c->IsEnabled()) continue;
-    if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+    if (auto* group = ComponentCast<CanvasGroup>(c.get())) {
       if (group->ignoreParentGroups) {
         context.alpha = group->alpha;
         context.blocksRaycasts = group->blocksRaycasts;
@@ -21,7 +21,7 @@ void ApplyOwn(const GameObject& object, const Rect& ownRect, UiContext& context)
         context.blocksRaycasts = context.blocksRaycasts && group->blocksRaycasts;
         context.interactable = context.interactable && group->interactable;
       }
-    } else if (dynamic_cast<RectMask*>(c.get())) {
+    } else if (detail::IsA<RectMask>(*c)) {
       Vector2 corners[4];
       CornersOf(*object.GetTransform(), ownRect, corners);
       const Rect box = BoundsOf(corners);
@@ -39,7 +39,7 @@ struct Walker {
     Canvas* canvas = object->GetComponent<Canvas>();
     if (canvas && !isStart) {
       if (!canvas->IsEnabled()) return;  // a disabled canvas hides its subtree
-      if (canvas->overrideSorting && !walk.intoSortingCanvases) return;  // drawn in its own place
+      if (canvas->overrideSorting) return;  // drawn in its own place
     }
 
     Rect own;
@@ -58,13 +58,40 @@ struct Walker {
     if (walk.graphic) {
       for (const auto& c : object->GetComponentList()) {
         if (c->IsDestroyed() || !c->IsEnabled()) continue;
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get())) walk.graphic(*graphic, context);
+        if (auto* graphic = ComponentCast<Graphic>(c.get())) walk.graphic(*graphic, context);
       }
     }
     for (int i = 0; i < t->GetChildCount(); ++i) Visit(t->GetChild(i), context, own, false);
     if (walk.leave) walk.leave(*object, context);
   }
 };
+
+// Layout alone needs no context (groups, masks, sorting): one scan of each
+// object's components finds its canvas and its rectangle, and the rest of
+// the full walk is skipped. It places exactly what Walker places.
+void LayOut(Transform* t, const Rect& parentArea, bool isStart) {
+  GameObject* object = t->GetGameObject();
+  if (!object->IsActiveInHierarchy()) return;
+  Canvas* canvas = nullptr;
+  RectTransform* rect = nullptr;
+  for (const auto& c : object->GetComponentList()) {
+    if (c->IsDestroyed()) continue;
+    if (!canvas) canvas = ComponentCast<Canvas>(c.get());
+    if (!rect) rect = ComponentCast<RectTransform>(c.get());
+    if (canvas && rect) break;
+  }
+  if (canvas && !isStart && !canvas->IsEnabled()) return;  // a disabled canvas hides its subtree
+  Rect own;
+  if (isStart && canvas && canvas->IsRootCanvas()) {
+    canvas->ApplyRootTransform();
+    own = RootRect(*canvas);
+  } else if (rect) {
+    own = rect->LayoutIn(parentArea);
+  } else {
+    own = Centred(parentArea);
+  }
+  for (int i = 0; i < t->GetChildCount(); ++i) LayOut(t->GetChild(i), own, false);
+}
 
 // What the tree above an object (excluding it) hands down to it.
 UiContext ContextAbove(const GameObject& object) {
@@ -80,6 +107,8 @@ UiContext ContextAbove(const GameObject& object) {
 }
 
 }  // namespace
+
+void LayOutRootCanvas(Canvas& canvas) { LayOut(canvas.GetTransform(), Rect{}, true); }
 
 void WalkCanvas(Canvas& canvas, const Walk& walk) {
   GameObject& object = *canvas.GetGameObject();

@@ -9,8 +9,8 @@ check() {
   shift
   out=$("$game" --headless --data-dir "$data" --seconds 0.1 "$@" 2>&1)
   status=$?
-  if [ $status -ne 2 ] || ! echo "$out" | grep -q -- "$expected"; then
-    echo "FAIL: $* exited $status; expected status 2 and \"$expected\" in:"
+  if [ $status -ne 2 ] || ! echo "$out" | grep -q -- "$expected" || echo "$out" | grep -q "^usage:"; then
+    echo "FAIL: $* exited $status; expected status 2 and \"$expected\" without the usage in:"
     echo "$out"
     failed=1
   fi

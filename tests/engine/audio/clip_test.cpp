@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/audio.h"
 #include "fixtures.h"
 #include "platform/log/log.h"
@@ -151,17 +153,59 @@ TEST(HeadlessClip, ReadsLengthFromHeadersAlone) {
       {"aiff", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}, 0.0f, "unrecognised sound format"},
   };
   AudioDevice device({.backend = Backend::Headless});
+  audio_test::TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::log::Capture log;
-    Clip clip = device.LoadClipFromMemory(c.bytes, "sound");
-    EXPECT_NEAR(clip.Length(), c.seconds, 1e-5f);
-    if (c.reason) {
-      EXPECT_EQ(log.Count(std::string("Audio: cannot load sound: ") + c.reason), 1);
-    } else {
-      EXPECT_TRUE(log.Lines().empty());
+    // From memory, and from a file whose headers alone are read.
+    const std::string path = audio_test::WriteFile(folder, "sound", c.bytes);
+    for (const std::string& name : {std::string("sound"), path}) {
+      platform::log::Capture log;
+      Clip clip = name == path ? device.LoadClip(path) : device.LoadClipFromMemory(c.bytes, name);
+      EXPECT_NEAR(clip.Length(), c.seconds, 1e-5f) << name;
+      if (c.reason) {
+        EXPECT_EQ(log.Count("Audio: cannot load " + name + ": " + c.reason), 1) << name;
+      } else {
+        EXPECT_TRUE(log.Lines().empty()) << name;
+      }
     }
   }
+}
+
+TEST(SdlClip, DecodesAtItsFirstPlayOnceForEveryCopy) {
+  std::unique_ptr<AudioDevice> device = audio_test::OpenDevice(Backend::Sdl);
+  ASSERT_EQ(device->GetBackend(), Backend::Sdl);
+  audio_test::TempFolder folder;
+  const Clip clip = device->LoadClip(audio_test::WriteFile(folder, "tone.wav", audio_test::Wave({22050, 1, 16, false, 11025})));
+  EXPECT_NEAR(clip.Length(), 0.5f, 1e-3f);
+  EXPECT_FALSE(clip.IsDecoded()) << "loading reads the headers only";
+
+  Voice first(*device), second(*device);
+  const Clip copy = clip;
+  first.SetClip(clip);
+  first.Play();
+  EXPECT_TRUE(first.IsPlaying());
+  EXPECT_TRUE(copy.IsDecoded());
+  second.SetClip(copy);
+  second.Play();
+  EXPECT_TRUE(second.IsPlaying());
+}
+
+TEST(SdlClip, FileGoneBeforeItsFirstPlayIsSaidOnceAndPlaysNothing) {
+  std::unique_ptr<AudioDevice> device = audio_test::OpenDevice(Backend::Sdl);
+  ASSERT_EQ(device->GetBackend(), Backend::Sdl);
+  audio_test::TempFolder folder;
+  const std::string path = audio_test::WriteFile(folder, "tone.wav", audio_test::Wave({}));
+  const Clip clip = device->LoadClip(path);
+  std::filesystem::remove(path);
+  platform::log::Capture log;
+  Voice voice(*device);
+  voice.SetClip(clip);
+  for (int i = 0; i < 2; ++i) {
+    voice.Play();
+    EXPECT_FALSE(voice.IsPlaying());
+  }
+  EXPECT_EQ(log.Count("Audio: cannot load " + path + ": No such file or directory"), 1);
+  EXPECT_EQ(log.Count("Audio: "), 1);
 }
 
 }  // namespace

@@ -258,6 +258,48 @@ TEST(SdlVoice, OneShotEndsWhileLoopKeepsPlaying) {
   EXPECT_EQ(device->PlayingVoiceCount(), 1);
 }
 
+TEST(SdlVoice, LongClipsStreamFromTheirFileOneAtATime) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  AudioDevice device({.backend = Backend::Sdl, .streamFromSeconds = 0.03f});
+  ASSERT_EQ(device.GetBackend(), Backend::Sdl);
+  audio_test::TempFolder folder;
+  const audio_test::WaveShape forty{44100, 1, 16, false, 1764}, ten{44100, 1, 16, false, 441};
+  const Clip music = device.LoadClip(audio_test::WriteFile(folder, "music.wav", audio_test::Wave(forty)));
+  const Clip other = device.LoadClip(audio_test::WriteFile(folder, "other.wav", audio_test::Wave(forty)));
+  const Clip blip = device.LoadClip(audio_test::WriteFile(folder, "blip.wav", audio_test::Wave(ten)));
+
+  Voice streamed(device), second(device), effect(device);
+  streamed.SetClip(music);
+  streamed.SetVolume(0.5f);
+  streamed.Play();
+  EXPECT_TRUE(streamed.IsPlaying());
+  EXPECT_FALSE(music.IsDecoded()) << "streamed from its file";
+  EXPECT_NEAR(streamed.OutputGain(), 0.5f, 0.01f);
+  // The stream is taken: another long clip is decoded and plays beside it.
+  second.SetClip(other);
+  second.Play();
+  effect.SetClip(blip);
+  effect.Play();
+  EXPECT_TRUE(second.IsPlaying());
+  EXPECT_TRUE(other.IsDecoded());
+  EXPECT_TRUE(blip.IsDecoded());
+  EXPECT_TRUE(streamed.IsPlaying());
+
+  // The dummy driver plays in real time: the stream runs out within moments.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (streamed.IsPlaying() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    device.Update(0.005f);
+  }
+  EXPECT_FALSE(streamed.IsPlaying());
+  streamed.SetLoop(true);
+  streamed.Play();
+  EXPECT_TRUE(streamed.IsPlaying()) << "played again from the start";
+  streamed.Stop();
+  EXPECT_FALSE(streamed.IsPlaying());
+  EXPECT_EQ(streamed.OutputGain(), 0.0f);
+}
+
 TEST(SdlVoice, ChannelsGrowWhenAllAreBusy) {
   auto device = audio_test::OpenDevice(Backend::Sdl, 2);
   ASSERT_EQ(device->GetBackend(), Backend::Sdl);

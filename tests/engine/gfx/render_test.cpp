@@ -147,9 +147,57 @@ TEST_F(RenderTest, TransparentDrawsGoBackToFrontAndOpaqueOnesAreGrouped) {
   EXPECT_GT(centre.z, 40) << "blue shows through";
 
   const FrameStats& stats = D().LastFrameStats();
-  EXPECT_EQ(stats.drawCalls, 10);
+  EXPECT_EQ(stats.instances, 10);
+  // Cube and sphere per shader, then both quads in one draw: neighbours back
+  // to front with the same mesh and material are blended in instance order.
+  EXPECT_EQ(stats.drawCalls, 5);
   EXPECT_LE(stats.programChanges, 3);  // lit, unlit, and back for nothing else
-  EXPECT_LE(stats.meshChanges, 5);     // cube and sphere per shader, then the quad
+  EXPECT_LE(stats.meshChanges, 5);
+}
+
+TEST_F(RenderTest, DrawsSharingMeshAndMaterialAreOneInstancedDrawInTheirOwnColours) {
+  struct Shape {
+    const char* name;
+    glm::ivec2 at;  // view pixels of its centre
+    int channel;    // the colour it is drawn in: 0 red, 1 green, 2 blue
+    bool mirrored;
+    float glossiness;
+  };
+  // Three colours of one lit material are one draw; a mirrored one (the
+  // winding) and a glossier one (a uniform) need draws of their own.
+  const Shape shapes[] = {
+      {"red", {135, 720}, 0, false, 0.3f},         {"green", {405, 720}, 1, false, 0.3f},
+      {"blue", {135, 240}, 2, false, 0.3f},        {"mirrored red", {405, 240}, 0, true, 0.3f},
+      {"glossy green", {270, 480}, 1, false, 0.9f},
+  };
+  D().BeginFrame();
+  D().SetLighting({});
+  D().BeginCamera(Clearing({0, 0, 0, 1}));
+  const PixelRect view = D().ViewRect();
+  // The default camera sees 2 * 10 * tan(30 degrees) units of height at z = 0.
+  const float unitsPerPixel = 2.0f * 10.0f * std::tan(glm::radians(30.0f)) / float(view.height);
+  for (const Shape& s : shapes) {
+    Material m;
+    m.color = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    m.color[s.channel] = 1.0f;
+    m.glossiness = s.glossiness;
+    const glm::vec2 centre = (glm::vec2(s.at) - glm::vec2(view.width, view.height) * 0.5f) * unitsPerPixel;
+    const glm::mat4 world = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(centre, 0.0f)),
+                                       glm::vec3(s.mirrored ? -2.0f : 2.0f, 2.0f, 1.0f));
+    D().DrawMesh(D().PrimitiveMesh(PrimitiveShape::Quad), world, m);
+  }
+  D().EndFrame();
+  const Image frame = D().ReadPixels();
+  for (const Shape& s : shapes) {
+    const glm::ivec4 p = ViewPixel(frame, view, s.at.x, s.at.y);
+    EXPECT_GT(p[s.channel], 100) << s.name;
+    for (int c = 0; c < 3; ++c) {
+      if (c == s.channel) continue;
+      EXPECT_LT(p[c], p[s.channel] / 2) << s.name;
+    }
+  }
+  EXPECT_EQ(D().LastFrameStats().instances, 5);
+  EXPECT_EQ(D().LastFrameStats().drawCalls, 3);
 }
 
 TEST_F(RenderTest, DepthOnlyCameraKeepsWhatTheCameraBeforeItDrew) {

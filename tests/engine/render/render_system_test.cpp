@@ -51,14 +51,15 @@ TEST_F(RenderSystemTest, DrawsEnabledRenderersOfActiveObjectsOnTheCameraMaskOnly
   };
 
   check(Frames(), {true, false, false, false});
-  EXPECT_EQ(Device().LastFrameStats().drawCalls, 1);
+  EXPECT_EQ(Device().LastFrameStats().instances, 1);
   EXPECT_EQ(RenderSystem::Current().LastStats().cameras, 1);
 
   inactive->GetGameObject()->SetActive(true);
   camera->cullingMask = 0xFFFFFFFFu;
   disabled->SetEnabled(true);
   check(Frames(), {true, true, true, true});
-  EXPECT_EQ(Device().LastFrameStats().drawCalls, 4);
+  EXPECT_EQ(Device().LastFrameStats().instances, 4);
+  EXPECT_EQ(Device().LastFrameStats().drawCalls, 1) << "cubes differing only in colour are one instanced draw";
 
   Destroy(visible->GetGameObject());
   check(Frames(2), {false, true, true, true});
@@ -271,7 +272,7 @@ TEST_F(RenderSystemTest, MeshesOutsideTheViewAreNotSentToTheDevice) {
     SCOPED_TRACE(c.name);
     MeshRenderer* r = MakeShape(c.name, c.type, c.position, RED, c.scale);
     Frames();
-    EXPECT_EQ(Device().LastFrameStats().drawCalls, c.drawn ? 1 : 0);
+    EXPECT_EQ(Device().LastFrameStats().instances, c.drawn ? 1 : 0);
     EXPECT_EQ(RenderSystem::Current().LastStats().meshesCulled, c.drawn ? 0 : 1);
     DestroyImmediate(r->GetGameObject());
   }
@@ -339,7 +340,7 @@ TEST_F(RenderSystemTest, AHeadlessWorldKeepsTheSameStateWithoutDrawing) {
   }
   Random::InitState(21);
   const std::vector<Vector3> drawn = RunStage(25);
-  EXPECT_GT(Device().LastFrameStats().drawCalls, 50) << "the device world really drew";
+  EXPECT_GT(Device().LastFrameStats().instances, 50) << "the device world really drew";
   EXPECT_EQ(headless, drawn);
   EXPECT_GT(headless.back().x, 0.0f) << "text is measured without a device";
   EXPECT_TRUE(log.AtLeast(platform::log::Level::Warning).empty());

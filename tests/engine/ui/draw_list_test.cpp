@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/log/log.h"
+#include "engine/ui/ui_internal.h"
 #include "tests/engine/ui/ui_test_support.h"
 #include "tests/support/support.h"
 

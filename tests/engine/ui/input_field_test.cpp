@@ -1,5 +1,6 @@
 // The one-line text field: focus, typing, deleting, submitting.
 
+#include "engine/ui/ui_internal.h"
 #include "tests/engine/ui/ui_test_support.h"
 
 namespace uitest {

@@ -2,6 +2,7 @@
 
 #include "engine/core/content.h"
 #include "platform/log/log.h"
+#include "engine/ui/ui_internal.h"
 #include "tests/engine/ui/ui_test_support.h"
 
 namespace uitest {

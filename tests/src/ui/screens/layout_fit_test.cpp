@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/render/render.h"
+#include "engine/ui/ui_internal.h"
 #include "tests/src/ui/screens/screens_test_env.h"
 
 namespace screenstest {
