@@ -1,0 +1,3 @@
+#include "src/games/SnackGame/SnackGame.h"
+
+DW_REGISTER_COMPONENT(SnackGame::GameItem, "SnackGame.GameItem") { BaseGame::DescribeGameItem(t); }
