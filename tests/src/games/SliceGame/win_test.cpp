@@ -29,7 +29,7 @@ class SliceWin : public SliceLevel {
 TEST_F(SliceWin, TheWinDropsTheKeptPiecesIntoTheBowlAndTurnsTheCamera) {
   ASSERT_TRUE(Begin("Slice_1", 1000));
   KeepPieces(3);
-  Run(0.5);  // the kept pieces fall away under the belt
+  Run(6.0);  // the kept pieces fall away under the belt, faster and faster
   engine::Animator* cook = knife_->_bobAnim.Get();
   ASSERT_NE(cook, nullptr);
   game_->CompleteScore = game_->GetScore() + 1;
