@@ -244,7 +244,17 @@ class PhysicsWorld::Impl {
   void Refilter(int layerA, int layerB);
   BodySlot* ResolveBody(const Collider* c) const;
 
-  btDefaultCollisionConfiguration config_;
+  // Bullet's default pools hold 4096 manifolds and 4096 pair algorithms
+  // (over 4 MiB, all touched up front); our scenes rarely keep more than a few
+  // hundred pairs. Past the pools Bullet takes each one from the heap, so a
+  // bigger pile still works, at one allocation per new pair.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+  btDefaultCollisionConfiguration config_{PoolSizes()};
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   physics::CappedSolver solver_;

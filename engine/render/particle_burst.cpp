@@ -124,7 +124,12 @@ void ParticleBurst::Update() {
     p.velocity.y -= gravity * dt;
     p.velocity *= keep;
     p.position += p.velocity * dt;
-    p.rotation = glm::normalize(p.rotation * math::Euler(p.spin * dt));
+    // The turn costs six sines; frames of one length (a fixed step) reuse it.
+    if (p.turnDt != dt) {
+      p.turn = math::Euler(p.spin * dt);
+      p.turnDt = dt;
+    }
+    p.rotation = glm::normalize(p.rotation * p.turn);
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 

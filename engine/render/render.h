@@ -303,6 +303,9 @@ class ParticleBurst : public Renderer {
     Vector3 spin{0.0f};  // degrees per second about each axis
     float size = 0.1f, age = 0.0f, lifetime = 1.0f;
     Color color;
+    // One frame's turn for the frame time turnDt, kept while frames are equal.
+    Quaternion turn{1.0f, 0.0f, 0.0f, 0.0f};
+    float turnDt = -1.0f;
   };
 
   // Emits burstCount particles now. Costs burstCount random draws.

@@ -104,9 +104,13 @@ void Canvas::OnDisable() {
     if (UISystem* ui = world->FindSystem<UISystem>()) ui->Remove(this);
 }
 
-void Canvas::ApplyRootTransform() {
-  Transform* t = GetTransform();
-  const float scale = ScaleFactor();
+void Canvas::ApplyRootTransform() { ui_detail::PlaceRoot(*this); }
+
+namespace ui_detail {
+
+Rect PlaceRoot(Canvas& root) {
+  Transform* t = root.GetTransform();
+  const float scale = root.ScaleFactor();
   const Vector2 screen = ScreenSize();
   const Vector3 centre(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
   if (!Near(t->GetPosition(), centre)) t->SetPosition(centre);
@@ -119,14 +123,17 @@ void Canvas::ApplyRootTransform() {
   if (!Near(t->GetLocalScale(), local)) t->SetLocalScale(local);
 
   // The rectangle's own fields say what the canvas covers, for code that reads them.
-  if (auto* rect = GetComponent<RectTransform>()) {
-    const Vector2 size = screen / scale;
+  const Vector2 size = screen / scale;  // GetSize(), without working out the scale again
+  if (auto* rect = root.GetComponent<RectTransform>()) {
     rect->anchorMin = rect->anchorMax = {0, 0};
     rect->pivot = {0.5f, 0.5f};
     rect->sizeDelta = size;
     rect->anchoredPosition = size * 0.5f;
   }
+  return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
+
+}  // namespace ui_detail
 
 // ---- SafeArea ----------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/ui_internal.h"
 
@@ -55,27 +56,39 @@ Rect ChildAreaOf(const Transform* transform) {
   if (!transform) return {};
   const GameObject* object = transform->GetGameObject();
   if (Canvas* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
-    canvas->ApplyRootTransform();
-    return ui_detail::RootRect(*canvas);
+    return ui_detail::PlaceRoot(*canvas);
   }
   if (auto* rect = object->GetComponent<RectTransform>()) return rect->LayoutIn(ChildAreaOf(transform->GetParent()));
   return Centred(ChildAreaOf(transform->GetParent()));
 }
 
 Rect RectTransform::LayoutIn(const Rect& parent) {
+  // Most rectangles hold still from frame to frame: with the same inputs and
+  // the Transform where we left it, the answer and the Transform stay as they are.
+  Transform* t = GetTransform();
+  const Vector3 local = t->GetLocalPosition();
+  // Compared bit for bit: one block compare is cheaper than the arithmetic it
+  // saves, where fourteen float compares were not. Equal bits give equal
+  // results; a -0 for a 0 only costs one layout more.
+  static_assert(sizeof(Inputs) == 14 * sizeof(float), "no padding between the compared fields");
+  const Inputs inputs = Current(parent);
+  if (synced_ && local.x == written_.x && local.y == written_.y &&
+      std::memcmp(&inputs, &laidOut_, sizeof(Inputs)) == 0)
+    return rect_;
+
   const Vector2 parentMin(parent.x, parent.y), parentSize(parent.width, parent.height);
   const Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
   const Vector2 anchorPoint = parentMin + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
 
   // Someone else moved the Transform since we last placed it: take that as the new anchored position.
-  Transform* t = GetTransform();
-  const Vector3 local = t->GetLocalPosition();
   if (synced_ && (local.x != written_.x || local.y != written_.y)) anchoredPosition = Vector2(local.x, local.y) - anchorPoint;
   const Vector2 wanted = anchorPoint + anchoredPosition;
   if (local.x != wanted.x || local.y != wanted.y) t->SetLocalPosition({wanted.x, wanted.y, local.z});
   written_ = wanted;
   synced_ = true;
-  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  laidOut_ = Current(parent);  // anchoredPosition may have just been taken from the Transform
+  rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return rect_;
 }
 
 Rect RectTransform::GetRect() const {

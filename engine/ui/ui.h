@@ -112,8 +112,19 @@ class RectTransform : public Component {
   Rect LayoutIn(const Rect& parentRect);
 
  private:
+  // What the last layout was computed from. The fields are public and written
+  // directly, so a change is found by comparing them with this copy.
+  struct Inputs {
+    Vector2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+    Rect parent;
+    bool operator==(const Inputs&) const = default;
+  };
+  Inputs Current(const Rect& parent) const { return {anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot, parent}; }
+
   bool synced_ = false;
   Vector2 written_{0.0f, 0.0f};  // the local x, y last given to the Transform
+  Inputs laidOut_{};
+  Rect rect_{};  // the rectangle laid out from laidOut_
 };
 
 // The rectangle children of `transform` lay out in, in its local units: its
@@ -643,8 +654,10 @@ class InputField : public Selectable {
 // Keeps the enabled canvases and widgets, runs the per-frame UI work in the
 // Animate phase after the animators (fades, widget states, layout of every
 // root canvas) and draws the canvases as an overlay of the RenderSystem.
-// Cost per frame: one walk of each canvas's tree for layout, one more for
-// drawing when there is a device, and one text layout per changed text.
+// Cost per frame: one walk of each canvas's tree for layout (a rectangle whose
+// fields, parent rectangle and Transform are as it left them costs one compare
+// of its inputs), one more for drawing when there is a device, and one text
+// layout per changed text.
 class UISystem : public System {
  public:
   static UISystem& Current();

@@ -69,6 +69,9 @@ std::optional<gfx::Rect> ClipIn(const UiContext& context, float scale);
 
 // The root canvas's rectangle in its own units (centred on its pivot).
 Rect RootRect(const Canvas& root);
+// Puts a root canvas's Transform over the view (Canvas::ApplyRootTransform)
+// and returns RootRect(root), working the scale out once for both.
+Rect PlaceRoot(Canvas& root);
 // The canvas that decides where an object's graphics draw: the nearest
 // enabled canvas with overrideSorting, or the root. Null outside a canvas.
 Canvas* SortingCanvasOf(const GameObject& object);

@@ -44,8 +44,7 @@ struct Walker {
 
     Rect own;
     if (isStart && canvas && canvas->IsRootCanvas()) {
-      canvas->ApplyRootTransform();
-      own = RootRect(*canvas);
+      own = PlaceRoot(*canvas);
     } else if (auto* rect = object->GetComponent<RectTransform>()) {
       own = rect->LayoutIn(parentArea);
     } else {
@@ -83,8 +82,7 @@ void LayOut(Transform* t, const Rect& parentArea, bool isStart) {
   if (canvas && !isStart && !canvas->IsEnabled()) return;  // a disabled canvas hides its subtree
   Rect own;
   if (isStart && canvas && canvas->IsRootCanvas()) {
-    canvas->ApplyRootTransform();
-    own = RootRect(*canvas);
+    own = PlaceRoot(*canvas);
   } else if (rect) {
     own = rect->LayoutIn(parentArea);
   } else {

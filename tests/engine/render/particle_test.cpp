@@ -97,6 +97,28 @@ TEST(ParticleBurst, FallsUnderGravityAndSlowsWithDrag) {
   EXPECT_NEAR(dragged->Particles()[0].velocity.y, 10.0f * std::exp(-2.0f), 1e-3f);
 }
 
+// Each frame turns a particle by its spin times that frame's length, also
+// when the frame length changes between frames.
+TEST(ParticleBurst, TurnsByItsSpinForEachFramesLength) {
+  World world(WorldOptions{true, 9});
+  ParticleBurst* burst = MakeBurst({0, 0, 0}, false);
+  burst->burstCount = 3;
+  burst->lifetime = 10;
+  burst->Play();
+  std::vector<Quaternion> want;
+  for (const auto& p : burst->Particles()) want.push_back(p.rotation);
+  const double frames[] = {0.02, 0.02, 0.05, 0.05, 0.02, 0.01};
+  for (double dt : frames) {
+    world.Step(dt);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const Vector3 spin = burst->Particles()[i].spin;
+      want[i] = glm::normalize(want[i] * math::Euler(spin * static_cast<float>(dt)));
+    }
+  }
+  ASSERT_EQ(burst->Particles().size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(burst->Particles()[i].rotation, want[i]) << i;
+}
+
 TEST(ParticleBurst, ParticlesLiveSeventyToAHundredPercentOfTheLifetime) {
   World world(WorldOptions{true, 9});
   ParticleBurst* burst = MakeBurst();

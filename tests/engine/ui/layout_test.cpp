@@ -134,6 +134,50 @@ TEST_F(Layout, FollowsTheTransformWhenSomethingElseMovesIt) {
   EXPECT_NEAR(badge->GetTransform()->GetPosition().x, 550, 1e-3);
 }
 
+// A settled rectangle is not worked out again, so each kind of change must
+// still reach it: a field written directly, its parent's rectangle, the view.
+TEST_F(Layout, SettledRectanglesSeeEveryDirectChange) {
+  struct Case {
+    const char* name;
+    void (*change)(RectTransform& child, RectTransform& panel);
+    Rect want;  // the child's canvas rectangle after the change
+  };
+  const Case cases[] = {
+      {"anchoredPosition", [](RectTransform& c, RectTransform&) { c.anchoredPosition = {30, 40}; }, {80, 140, 100, 100}},
+      {"sizeDelta", [](RectTransform& c, RectTransform&) { c.sizeDelta = {60, 20}; }, {70, 140, 60, 20}},
+      {"anchors", [](RectTransform& c, RectTransform&) { c.anchorMin = c.anchorMax = {1, 1}; }, {350, 250, 100, 100}},
+      {"pivot", [](RectTransform& c, RectTransform&) { c.pivot = {0, 0}; }, {100, 150, 100, 100}},
+      {"parent's size", [](RectTransform&, RectTransform& p) { p.sizeDelta = {200, 100}; }, {0, 0, 100, 100}},
+      {"parent's place", [](RectTransform&, RectTransform& p) { p.anchoredPosition = {10, 0}; }, {60, 100, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    Canvas* canvas = MakeCanvas(c.name);
+    RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {0, 0}, {0, 0}, {400, 300}, {0, 0});
+    RectTransform* child = MakeRect("Child", panel, {0.25f, 0.5f}, {0.25f, 0.5f}, {0, 0}, {100, 100});
+    Frame(2);  // settled: the second frame changes nothing
+    ASSERT_TRUE(RectNear(child->GetCanvasRect(), {50, 100, 100, 100})) << c.name;
+    c.change(*child, *panel);
+    Frame();
+    EXPECT_TRUE(RectNear(child->GetCanvasRect(), c.want)) << c.name;
+    // The Transform follows at the frame's layout, not only when a rectangle is asked for.
+    const Rect want = c.want;
+    const Vector3 p = child->GetTransform()->GetPosition();
+    EXPECT_NEAR(p.x * 2, want.x + want.width * child->pivot.x, 1e-3) << c.name;
+    EXPECT_NEAR(p.y * 2, want.y + want.height * child->pivot.y, 1e-3) << c.name;
+    Destroy(canvas->GetGameObject());
+    Frame();
+  }
+
+  // The view changing size moves a settled rectangle too.
+  Canvas* canvas = MakeCanvas("View");
+  RectTransform* corner = MakeRect("Corner", canvas, {1, 1}, {1, 1}, {-50, -50}, {100, 100});
+  Frame(2);
+  Screen::SetSize(1080, 1920);
+  Frame();
+  EXPECT_NEAR(corner->GetTransform()->GetPosition().x, 1080 - 50, 1e-3);
+  EXPECT_NEAR(corner->GetTransform()->GetPosition().y, 1920 - 50, 1e-3);
+}
+
 TEST_F(Layout, PlainObjectsPassTheirParentsAreaOn) {
   Canvas* canvas = MakeCanvas("Canvas");
   GameObject* group = GameObject::Create("Group", canvas->GetTransform());  // no RectTransform
