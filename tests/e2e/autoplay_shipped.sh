@@ -9,7 +9,10 @@ levels=$("$pack" --print "$packed") || { echo "cannot read the packaged configur
 count=$(echo "$levels" | wc -l)
 [ "$count" -gt 0 ] || { echo "the packaged configuration lists no level"; exit 1; }
 rm -rf "$data"
-out=$("$game" --headless --offline --autoplay --levels "$count" --fixed-dt 0.0166667 --data-dir "$data" 2>/dev/null) ||
+# A fixed seed, so a failure repeats; a bound on simulated time, so a level
+# that never ends fails the run instead of hanging it.
+out=$("$game" --headless --offline --autoplay --levels "$count" --seed 1 --seconds $((count * 120)) \
+        --fixed-dt 0.0166667 --data-dir "$data" 2>/dev/null) ||
   { echo "the game failed"; exit 1; }
 echo "$out" | tail -n 1 | grep -Eq "^autoplay: $count won, 0 lost, " ||
   { echo "expected $count wins, got: $(echo "$out" | tail -n 1)"; exit 1; }
