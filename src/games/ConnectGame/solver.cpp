@@ -85,6 +85,13 @@ engine::Routine Solver::Play(Game& game) {
   }};
   co_await running;
   int misses = 0;  // taps not taken or not played as planned, over the whole level
+  // The plan is kept across taps that something over the board took (the
+  // level's intro dialog): the board has not changed, so searching again
+  // would only find the same order.
+  std::vector<Move> plan;
+  size_t next = 0;
+  Board expected;
+  bool planned = false;
   for (;;) {
     co_await engine::NextFrame{};
     Game* g = ref.Get();
@@ -93,18 +100,26 @@ engine::Routine Solver::Play(Game& game) {
       platform::log::Warning("ConnectGame: the solver's taps on " + LevelOf(*g) + " go astray; it stops");
       co_return;
     }
-    Board expected = SolverBoard(*g);
-    const std::optional<std::vector<Move>> plan = FindClearingOrder(expected, g->CompleteScore - g->GetScore());
-    if (!plan) {
-      platform::log::Warning("ConnectGame: the solver finds no order of pairs that wins " + LevelOf(*g));
-      co_return;
+    const Board now = SolverBoard(*g);
+    if (!planned || next >= plan.size() || !(now == expected)) {
+      std::optional<std::vector<Move>> found = FindClearingOrder(now, g->CompleteScore - g->GetScore());
+      if (!found) {
+        platform::log::Warning("ConnectGame: the solver finds no order of pairs that wins " + LevelOf(*g));
+        co_return;
+      }
+      plan = std::move(*found);
+      next = 0;
+      expected = now;
+      planned = true;
     }
-    for (const Move& move : *plan) {
+    for (; next < plan.size(); ++next) {
+      const Move move = plan[next];
       g = ref.Get();
       if (!g || g->HasEnd()) co_return;
       if (!(SolverBoard(*g) == expected)) {
         platform::log::Info("ConnectGame: the solver finds " + LevelOf(*g) + " not as planned; searching again");
         ++misses;
+        planned = false;
         break;
       }
       // A tile left selected (a tap that landed, then one that did not) is let go first.
