@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "src/games/framework/framework.h"
 
@@ -24,6 +26,17 @@ void BaseGame::Cleanup() {}
 void BaseGame::Start() {
   // WIN here is still the plain default unless SetWin already ran.
   if (runState == RunState::WIN && !ended_) runState = RunState::IDLE;
+  // A level still in play keeps its light until the swap hands it over.
+  const std::vector<BaseGame*> games = engine::FindObjectsOfType<BaseGame>();
+  if (std::none_of(games.begin(), games.end(), [this](const BaseGame* g) { return g != this && g->IsRunning(); })) TakeLight();
+}
+
+void BaseGame::TakeLight() {
+  // The others first: a light shared by two games stays on.
+  for (BaseGame* other : engine::FindObjectsOfType<BaseGame>())
+    if (other != this)
+      if (engine::GameObject* light = other->objLight.Get()) light->SetActive(false);
+  if (engine::GameObject* light = objLight.Get()) light->SetActive(true);
 }
 
 void BaseGame::Update() {

@@ -38,8 +38,10 @@ class BaseGame : public engine::Component {
   // The channel the game raises its score increments on; the game view
   // listens to it while the game is current (optional).
   engine::AssetRef<IntEvent> ScoreEvent;
-  // The level's light, inactive in content: shown while the game runs, so an
-  // outgoing and an incoming level never light the screen together (optional).
+  // The level's light, inactive in content (optional). Exactly one level is
+  // lit at a time: a game takes the light when its scene becomes active,
+  // unless another level is still running (then whoever swaps the levels
+  // hands it over with TakeLight), and keeps it on while it runs.
   engine::Ref<engine::GameObject> objLight;
 
   // Index of the level-title colour in the game view's list.
@@ -64,11 +66,16 @@ class BaseGame : public engine::Component {
   RunState GetRunState() const { return runState; }
   // The last frame's duration, seconds.
   float GetDeltaTime() const { return deltaTime; }
+  // Shows this game's light and hides the light of every other game of the
+  // open scenes, so the screen is lit by this level alone from this frame
+  // on. Costs one walk of the open scenes.
+  void TakeLight();
 
   // Engine steps. The start step sets IDLE, unless the game view began the
   // game first (a scene activated and begun before the engine's first
-  // Start): then the begun state stands. A subclass overriding Start calls
-  // this first.
+  // Start): then the begun state stands. It takes the light when no other
+  // game runs, so a level is lit from its first drawn frame, also when it is
+  // opened alone. A subclass overriding Start calls this first.
   void Start() override;
   void Update() final;
   void FixedUpdate() final;

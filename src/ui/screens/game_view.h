@@ -7,7 +7,8 @@
 // physics switched off, the previous level's game is ended and its scene
 // unloaded, physics comes back on and the first BaseGame of the open scenes
 // becomes GameApplication's current game and begins (isRefresh when the
-// same level was loaded again). Every frame the view asks the game whether
+// same level was loaded again). The incoming level takes the light in the
+// frame it is activated, so exactly one level is lit throughout the swap. Every frame the view asks the game whether
 // it has ended; then the result icon plays. A loss reloads the same level.
 // A win marks the level played (GameApplication::NextLevel), starts loading
 // the next level and pushes "UI/Views/Result"; the result screen's next

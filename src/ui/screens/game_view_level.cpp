@@ -25,6 +25,13 @@ void ReportLevelEnd(int index, const std::string& name) {
   if (platform::sdk::Attribution::HasInstance()) platform::sdk::Attribution::LevelEnd(index, name, true);
 }
 
+BaseGame::BaseGame* GameOfScene(const engine::Scene* scene) {
+  if (!scene) return nullptr;
+  for (engine::GameObject* root : scene->GetRootGameObjects())
+    if (auto* game = root->GetComponentInChildren<BaseGame::BaseGame>()) return game;
+  return nullptr;
+}
+
 bool IsSceneOfTheBuild(const std::string& name) {
   for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
     std::string path = engine::SceneManager::GetScenePathByBuildIndex(i);
@@ -114,6 +121,10 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
   } else if (engine::SceneManager::SceneCount() > 0) {
     newScene = engine::SceneManager::GetSceneAt(engine::SceneManager::SceneCount() - 1);
   }
+  // The incoming level is drawn from this frame on: it takes the light now,
+  // not at its BeginGame a few frames later, so it is never drawn unlit and
+  // the outgoing one never lit beside it.
+  if (BaseGame::BaseGame* incoming = GameOfScene(newScene)) incoming->TakeLight();
 
   if (withResult) {
     if (UIManager* manager = UIManager::Instance()) {

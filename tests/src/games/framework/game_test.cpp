@@ -62,6 +62,44 @@ TEST_F(GameFixture, GameBegunBeforeTheEnginesStartStepKeepsItsState) {
   EXPECT_EQ(won->GetRunState(), RunState::WIN);
 }
 
+// ---- the level light ---------------------------------------------------------------
+
+// A level opened alone, or activated once the previous level has ended, is
+// lit from its first frame and darkens the ended one; one activated beside a
+// level still in play waits for the hand-over.
+TEST_F(GameFixture, ALevelTakesTheLightAtItsStartUnlessAnotherStillRuns) {
+  const auto withLight = [this](const char* name) {
+    TapGame::Game* game = MakeGame();
+    GameObject* light = GameObject::Create(name);
+    light->SetActive(false);
+    game->objLight = light;
+    return game;
+  };
+  TapGame::Game* first = withLight("FirstLight");
+  world.Step(0.02);
+  EXPECT_TRUE(first->objLight->IsActiveSelf()) << "a level alone is lit";
+
+  first->BeginGame(false);
+  TapGame::Game* second = withLight("SecondLight");
+  world.Step(0.02);
+  EXPECT_TRUE(first->objLight->IsActiveSelf());
+  EXPECT_FALSE(second->objLight->IsActiveSelf()) << "lit beside a level still in play";
+  second->TakeLight();
+  EXPECT_FALSE(first->objLight->IsActiveSelf());
+  EXPECT_TRUE(second->objLight->IsActiveSelf());
+  first->EndGame(false);
+  EXPECT_TRUE(second->objLight->IsActiveSelf()) << "the outgoing level's end leaves the new light on";
+  engine::Destroy(first->GetGameObject());  // its scene goes
+  world.Step(0.02);
+
+  second->BeginGame(false);
+  second->SetWin();
+  TapGame::Game* third = withLight("ThirdLight");
+  world.Step(0.02);
+  EXPECT_FALSE(second->objLight->IsActiveSelf()) << "an ended level keeps its light";
+  EXPECT_TRUE(third->objLight->IsActiveSelf());
+}
+
 struct ResultCase {
   const char* name;
   std::vector<std::string> calls;  // "win", "lose", "itemWin", "itemLose"

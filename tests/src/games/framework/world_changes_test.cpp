@@ -62,9 +62,10 @@ TEST(WorldChanges, AGameShowsItsLightWhileItRunsAndRestoresAtEndGame) {
   light->SetActive(false);
   auto* game = GameObject::Create("Game")->AddComponent<TapGame::Game>();
   game->objLight = light;
-  world.Step(0.02);
-  EXPECT_FALSE(light->IsActiveSelf());
+  // Begun before its start step, as the game view may do; the start keeps it lit.
   game->BeginGame(false);
+  EXPECT_TRUE(light->IsActiveSelf());
+  world.Step(0.02);
   EXPECT_TRUE(light->IsActiveSelf());
   game->EndGame(false);
   EXPECT_FALSE(light->IsActiveSelf());

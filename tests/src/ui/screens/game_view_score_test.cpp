@@ -111,9 +111,10 @@ TEST_F(GameViewScore, BallDropPlayedByItsSolverShowsItsScoreUpToTheTarget) {
   EXPECT_EQ(view->l_score->text, target + "/" + target) << "the display reaches the target as the win sequence starts";
 }
 
-// Two shipped levels are on screen together while the view swaps them; only
-// the running game's light shines, so the scene is never lit twice.
-TEST_F(GameViewScore, OnlyTheRunningLevelsLightShinesWhileTheViewSwapsLevels) {
+// Two shipped levels are on screen together while the view swaps them:
+// exactly one light shines in every frame, so the scene is never lit twice
+// and the incoming level is never drawn unlit.
+TEST_F(GameViewScore, ExactlyOneLevelLightShinesInEveryFrameOfASwap) {
   CopyShippedLevel(content, "Sandwich_1");
   CopyShippedLevel(content, "Sandwich_2");
   app->GenerateLevelList({"Sandwich_1", "Sandwich_2"});
@@ -128,16 +129,26 @@ TEST_F(GameViewScore, OnlyTheRunningLevelsLightShinesWhileTheViewSwapsLevels) {
   BaseGame::Solver* solver = BaseGame::CreateSolver("Sandwich_1", *host);
   ASSERT_NE(solver, nullptr);
   solver->Begin(game);
-  ResultView* result = WaitForResult();
-  ASSERT_NE(result, nullptr);
-  ASSERT_TRUE(StepUntil([&] { return result->IsNextButtonShown(); }));
-  Tap(Centre(result->GetNextButtonScreenRect()));
-  int most = 0;
-  ASSERT_TRUE(StepUntil([&] {
+  int most = 0, least = 1;
+  const auto count = [&] {
     most = std::max(most, LitLights());
+    least = std::min(least, LitLights());
+  };
+  ResultView* result = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    count();
+    return (result = manager->GetActiveView<ResultView>(UILayer::FOREGROUND)) != nullptr && result->IsNextButtonShown();
+  }));
+  Tap(Centre(result->GetNextButtonScreenRect()));
+  count();
+  ASSERT_TRUE(StepUntil([&] {
+    count();
     return view->GetState() == GameView::State::RUN && view->GetLevelNameInPlay() == "Sandwich_2";
   }));
-  EXPECT_LE(most, 1);
+  Frames(3);
+  count();
+  EXPECT_EQ(most, 1) << "two levels were lit together";
+  EXPECT_EQ(least, 1) << "a level was drawn unlit";
   EXPECT_EQ(LitLights(), 1) << "the new level is lit once its game runs";
 }
 

@@ -1,11 +1,18 @@
 // The shipped screens as laid out at the reference resolution: no button of
 // one screen lies under a button of a screen stacked on it, and every text
-// fits its box in every shipped language.
+// fits its box in every shipped language, the texts filled in at run time
+// (each packaged level's name, hint and end text, every congratulation, the
+// percent line) included.
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/render/render.h"
 #include "engine/ui/ui_internal.h"
+#include "platform/fs/fs.h"
+#include "src/core/settings/settings.h"
+#include "src/core/utils/utils.h"
+#include "src/ui/screens/screen_support.h"
 #include "tests/src/ui/screens/screens_test_env.h"
 
 namespace screenstest {
@@ -60,12 +67,36 @@ class ShippedLayouts : public ScreensTest {
     return {box.x + (box.width - need.x) * ax, box.y + (box.height - need.y) * ay, need.x, need.y};
   }
 
+  // How far the ink of a text reaches past its box, across and down (0 when it fits).
+  static engine::Vector2 Overflow(engine::Text& text) {
+    const engine::Rect ink = Drawn(text), box = CanvasRect(&text);
+    const float across = std::max({0.0f, box.x - ink.x, ink.x + ink.width - box.x - box.width});
+    const float down = std::max({0.0f, box.y - ink.y, ink.y + ink.height - box.y - box.height});
+    return {across, down};
+  }
+
+  static void ShowAllParts(const UIView* view) {
+    for (engine::Transform* t : view->GetGameObject()->GetComponentsInChildren<engine::Transform>(true))
+      if (!t->GetGameObject()->IsActiveSelf()) t->GetGameObject()->SetActive(true);
+  }
+
+  // A line when the text set from `key` leaves its box.
+  static void CheckKeyText(engine::Text* text, const std::string& key, const std::string& language,
+                           std::vector<std::string>& faults) {
+    constexpr float SLACK = 0.5f;
+    const engine::Vector2 over = Overflow(*text);
+    if (over.x <= SLACK && over.y <= SLACK) return;
+    std::ostringstream line;
+    line << key << " in " << language << " overflows " << PathOf(text->GetGameObject()) << " by " << over.x
+         << " across and " << over.y << " down (at size " << text->DisplayedFontSize() << "): \"" << text->text << "\"";
+    faults.push_back(line.str());
+  }
+
   // Lines for each text of the view (hidden parts shown) whose ink leaves its
   // box, leaves its button, or runs into another text of the same button.
   void CheckTexts(const UIView* view, const std::string& language, std::vector<std::string>& faults) {
     engine::GameObject* root = view->GetGameObject();
-    for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(true))
-      if (!t->GetGameObject()->IsActiveSelf()) t->GetGameObject()->SetActive(true);
+    ShowAllParts(view);
     for (auto* label : root->GetComponentsInChildren<AutoLoadLocalizationUGUI>(true)) label->UpdateLocalization();
     for (auto* font : root->GetComponentsInChildren<AutoLoadFontUGUI>(true)) font->UpdateFont();
     engine::UISystem::Current().BuildFrame();
@@ -105,6 +136,66 @@ TEST_F(ShippedLayouts, EveryTextFitsItsBoxInEveryLanguage) {
     ASSERT_TRUE(LoadLanguage(language)) << language;
     Frames(1);
     for (const UIView* view : views) CheckTexts(view, language, faults);
+  }
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// The levels of the packaged default configuration; empty when it cannot be read.
+std::vector<std::string> PackagedLevels() {
+  try {
+    std::optional<std::string> bytes = platform::fs::ReadFile(platform::fs::StreamingAssetsPath() + "/Config/data.bin");
+    if (!bytes) return {};
+    auto config = Utils::ConvertByteArrayToSerializeObject<Plimsa::GameConfig>(*bytes);
+    return config.levelsData.value_or(std::vector<std::string>{});
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TEST_F(ShippedLayouts, EveryRunTimeTextFitsItsBoxInEveryLanguage) {
+  const std::vector<std::string> levels = PackagedLevels();
+  ASSERT_FALSE(levels.empty()) << "the packaged configuration lists no level or cannot be read";
+  auto* game = PushAs<GameView>("UI/Views/Game");
+  auto* result = PushAs<ResultView>("UI/Views/Result");
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(result, nullptr);
+  ShowAllParts(game);
+  ShowAllParts(result);
+  engine::Text* name = game->dialogContent.Get();
+  engine::Text* hint = game->lHint.Get();
+  engine::Text* end = result->endContent.Get();
+  engine::Text* congratulation = result->congrateContent.Get();
+  engine::Text* percent = result->l_smarter.Get();
+  ASSERT_TRUE(name && hint && end && congratulation && percent) << "a run-time text is not wired in its view";
+
+  std::vector<std::string> faults;
+  const auto check = [&](engine::Text* text, const std::string& key, const std::string& language) {
+    CheckKeyText(text, key, language, faults);
+  };
+  for (const char* language : LANGUAGE_CODES) {
+    ASSERT_TRUE(LoadLanguage(language)) << language;
+    for (const std::string& level : levels) {
+      const std::string key = screens::Upper(level);
+      name->text = Localization::GetTextWithID(key);
+      hint->text = Localization::GetTextWithID("HINT_" + key);
+      result->ShowEndText("END_" + key);
+      engine::UISystem::Current().BuildFrame();
+      check(name, key, language);
+      check(hint, "HINT_" + key, language);
+      check(end, "END_" + key, language);
+    }
+    // The end of the list, and the widest percent the game shows.
+    result->ShowEndText(GameView::END_OF_LIST_KEY);
+    result->ShowPercent(95);
+    engine::UISystem::Current().BuildFrame();
+    check(end, GameView::END_OF_LIST_KEY, language);
+    check(percent, "UI_SMART", language);
+    for (int phrase = 1; phrase <= ResultView::MAX_PHRASE; ++phrase) {
+      const std::string key = "ENDING_PHRASE_" + std::to_string(phrase);
+      congratulation->text = Localization::GetTextWithID(key);
+      engine::UISystem::Current().BuildFrame();
+      check(congratulation, key, language);
+    }
   }
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
