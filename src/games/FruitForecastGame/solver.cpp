@@ -185,9 +185,19 @@ engine::Routine Solver::Play(Game& game) {
     }
     // Where the basket will be once the moves sent so far arrived.
     float intended = g->objBacket->GetTransform()->GetPosition().x;
+    // A plan looks two seconds ahead, so it holds for a few frames: it is made
+    // again every REPLAN_SECONDS, or at once when an item appears or leaves.
+    float target = intended, sincePlan = REPLAN_SECONDS;
+    size_t fallsPlanned = 0;
     while (g && !g->HasEnd() && g->IsTouchInside()) {
       const float step = maxSpeed * std::max(engine::Time::DeltaTime(), 1e-3f);
-      const float target = Plan(basket, intended, ReadFalls(*g, basket), maxSpeed);
+      const std::vector<Fall> falls = ReadFalls(*g, basket);
+      sincePlan += engine::Time::DeltaTime();
+      if (sincePlan >= REPLAN_SECONDS || falls.size() != fallsPlanned) {
+        target = Plan(basket, intended, falls, maxSpeed);
+        sincePlan = 0;
+        fallsPlanned = falls.size();
+      }
       const float move = std::clamp(target - intended, -step, step);
       intended += move;
       anchor.x += move;

@@ -47,6 +47,9 @@ class Solver : public BaseGame::SolverFor<Game> {
   static float TimeToHeight(float y, float vy, float drag, float gravity, float height, float horizon);
 
   static constexpr float PLAN_SECONDS = 2.0f;
+  // How long a plan is followed before it is made again (about a person's
+  // reaction time), unless the falling items change first.
+  static constexpr float REPLAN_SECONDS = 0.1f;
   static constexpr float SLOT = 0.05f;
 
  protected:
