@@ -1,0 +1,3 @@
+#include "src/games/PiecesGame/PiecesGame.h"
+
+DW_REGISTER_COMPONENT(PiecesGame::GameItem, "PiecesGame.GameItem") { BaseGame::DescribeGameItem(t); }

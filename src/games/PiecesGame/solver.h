@@ -1,0 +1,31 @@
+#pragma once
+// The pieces game's solver. Include PiecesGame.h, not this file.
+
+#include <vector>
+
+#include "engine/core/core.h"
+#include "src/games/PiecesGame/game.h"
+#include "src/games/framework/framework.h"
+
+namespace PiecesGame {
+
+// Plays through pointer input only, as a steering policy on the live scene:
+// once a piece hangs and the tray takes turns, it reads which slots are free,
+// picks the direction of the nearest one, presses on the drag surface and
+// swipes that way a little more than one slot's drag per turn, until the
+// piece falls; then it lets go and waits for the next piece. Registered for
+// levels "Pieces_<n>".
+class Solver : public BaseGame::SolverFor<Game> {
+ public:
+  // Frames the finger takes for one slot's worth of drag.
+  int framesPerSlot = 4;
+
+  // The turn (+1 or -1) towards the free slot nearest to `from` (ties turn
+  // +1), 0 when `free` is empty or holds `from`. Costs one pass over `free`.
+  static int Direction(int from, const std::vector<int>& free);
+
+ protected:
+  engine::Routine Play(Game& game) override;
+};
+
+}  // namespace PiecesGame
