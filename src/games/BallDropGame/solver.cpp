@@ -45,17 +45,6 @@ bool PileAtRest(const Game& game, float restSpeed) {
   return true;
 }
 
-// Where a press at a screen point meets what the pointer events see.
-bool SurfacePoint(engine::Vector2 screen, engine::Vector3& world) {
-  engine::PointerEventData probe;
-  probe.position = screen;
-  std::vector<engine::RaycastResult> hits;
-  engine::EventSystem::Current().RaycastAll(probe, hits);
-  if (hits.empty()) return false;
-  world = hits.front().worldPosition;
-  return true;
-}
-
 }  // namespace
 
 float Solver::ChooseDropX(const Game& game, const BallItem& held) {

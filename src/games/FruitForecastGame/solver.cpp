@@ -23,17 +23,6 @@ constexpr float POOP_MARGIN = 0.16f;
 // Where the press lands behind the basket: on the drag surface.
 constexpr float SURFACE_DEPTH = 1.0f;
 
-// Where a press at a screen point meets what the pointer events see.
-bool SurfacePoint(engine::Vector2 screen, engine::Vector3& world) {
-  engine::PointerEventData probe;
-  probe.position = screen;
-  std::vector<engine::RaycastResult> hits;
-  engine::EventSystem::Current().RaycastAll(probe, hits);
-  if (hits.empty()) return false;
-  world = hits.front().worldPosition;
-  return true;
-}
-
 }  // namespace
 
 float Solver::TimeToHeight(float y, float vy, float drag, float gravity, float height, float horizon) {

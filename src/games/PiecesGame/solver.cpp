@@ -15,17 +15,6 @@ constexpr float OVERSHOOT = 1.25f;
 // Presses land off the tray's centre line: a press at world x 0 reads as no press.
 constexpr float PRESS_OFFSET = 0.35f;
 
-// Where a press at a screen point meets what the pointer events see.
-bool SurfacePoint(engine::Vector2 screen, engine::Vector3& world) {
-  engine::PointerEventData probe;
-  probe.position = screen;
-  std::vector<engine::RaycastResult> hits;
-  engine::EventSystem::Current().RaycastAll(probe, hits);
-  if (hits.empty()) return false;
-  world = hits.front().worldPosition;
-  return true;
-}
-
 }  // namespace
 
 int Solver::Direction(int from, const std::vector<int>& free) {

@@ -18,17 +18,6 @@ constexpr float UPRIGHT_WAIT = 6.0f;
 // Candies slower than this count as settled in the held jar.
 constexpr float REST_SPEED = 0.3f;
 
-// Where a press at a screen point meets what the pointer events see.
-bool SurfacePoint(engine::Vector2 screen, engine::Vector3& world) {
-  engine::PointerEventData probe;
-  probe.position = screen;
-  std::vector<engine::RaycastResult> hits;
-  engine::EventSystem::Current().RaycastAll(probe, hits);
-  if (hits.empty()) return false;
-  world = hits.front().worldPosition;
-  return true;
-}
-
 bool CandiesAtRest(const Game& game) {
   for (const engine::Ref<GameItem>& item : game.GetGameItems()) {
     auto* candy = dynamic_cast<CandyItem*>(item.Get());

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "engine/input/input.h"
@@ -30,6 +31,15 @@ bool RegisterSolver(const std::string& miniGame, SolverFactory factory) {
 std::string MiniGameName(const std::string& levelName) {
   size_t cut = levelName.rfind('_');
   return cut == std::string::npos ? levelName : levelName.substr(0, cut);
+}
+
+std::vector<std::string> LevelsOf(const std::string& miniGame) {
+  std::vector<std::string> levels;
+  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
+    const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
+    if (MiniGameName(name) == miniGame) levels.push_back(name);
+  }
+  return levels;
 }
 
 bool HasSolver(const std::string& levelName) { return Registry().count(MiniGameName(levelName)) > 0; }
@@ -121,6 +131,16 @@ engine::Vector2 Solver::ScreenPoint(engine::Vector3 world) {
     return {p.x, p.y};
   }
   return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+}
+
+bool Solver::SurfacePoint(engine::Vector2 screen, engine::Vector3& world) {
+  engine::PointerEventData probe;
+  probe.position = screen;
+  std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::Current().RaycastAll(probe, hits);
+  if (hits.empty()) return false;
+  world = hits.front().worldPosition;
+  return true;
 }
 
 }  // namespace BaseGame

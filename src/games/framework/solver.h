@@ -57,6 +57,10 @@ class Solver : public engine::Component {
   // Where a world point appears on screen through the main camera (pixels,
   // origin bottom left); the screen centre without a main camera.
   static engine::Vector2 ScreenPoint(engine::Vector3 world);
+  // Where a press at `screen` meets what the pointer events see: the world
+  // point of the first hit of the event system's raycast (UI first, then the
+  // scene); false when nothing is hit. One raycast per call.
+  static bool SurfacePoint(engine::Vector2 screen, engine::Vector3& world);
 
  private:
   void Finish();
@@ -96,6 +100,9 @@ bool RegisterSolver(const std::string& miniGame, SolverFactory factory);
 // The mini-game a level belongs to: the name up to its last "_", or the
 // whole name when it has none.
 std::string MiniGameName(const std::string& levelName);
+// The levels of the build's scene list that belong to `miniGame`, in build
+// order. Reads the scene list (once per World, afresh without one).
+std::vector<std::string> LevelsOf(const std::string& miniGame);
 bool HasSolver(const std::string& levelName);
 // Adds the solver of the level's mini-game to `host`; null, with one log
 // line, when none is registered.

@@ -9,12 +9,7 @@ namespace {
 
 // The shipped ball-drop levels, from the build's scene list.
 std::vector<std::string> Levels() {
-  std::vector<std::string> levels;
-  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-    const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-    if (BaseGame::MiniGameName(name) == "BallDrop") levels.push_back(name);
-  }
-  return levels;
+  return BaseGame::LevelsOf("BallDrop");
 }
 
 TEST_F(BallDropLevel, EveryLevelLoadsCleanlyAndIsFinished) {

@@ -174,12 +174,7 @@ class ConnectTest : public ::testing::Test {
 
   // The shipped connect levels, from the build list.
   static std::vector<std::string> Levels() {
-    std::vector<std::string> levels;
-    for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-      const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-      if (BaseGame::MiniGameName(name) == "Connect") levels.push_back(name);
-    }
-    return levels;
+    return BaseGame::LevelsOf("Connect");
   }
 
   std::unique_ptr<engine::World> world_;

@@ -60,12 +60,7 @@ class DonutLevel : public ::testing::Test {
     return p.z > 0 && p.x >= 0 && p.x <= engine::Screen::Width() && p.y >= 0 && p.y <= engine::Screen::Height();
   }
   static std::vector<std::string> Levels() {
-    std::vector<std::string> levels;
-    for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-      const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-      if (BaseGame::MiniGameName(name) == "DonutColor") levels.push_back(name);
-    }
-    return levels;
+    return BaseGame::LevelsOf("DonutColor");
   }
   // The mesh of a donut's shape mark: the one child of its body that is
   // neither the dough nor the icing.

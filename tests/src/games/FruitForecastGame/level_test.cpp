@@ -11,12 +11,7 @@ namespace forecasttest {
 namespace {
 
 std::vector<std::string> Levels() {
-  std::vector<std::string> levels;
-  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-    const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-    if (BaseGame::MiniGameName(name) == "FruitForecast") levels.push_back(name);
-  }
-  return levels;
+  return BaseGame::LevelsOf("FruitForecast");
 }
 
 bool Played(SoundIDs from, SoundIDs to) {

@@ -11,12 +11,7 @@ namespace piecestest {
 namespace {
 
 std::vector<std::string> Levels() {
-  std::vector<std::string> levels;
-  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-    const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-    if (BaseGame::MiniGameName(name) == "Pieces") levels.push_back(name);
-  }
-  return levels;
+  return BaseGame::LevelsOf("Pieces");
 }
 
 bool Played(SoundIDs from, SoundIDs to) {

@@ -80,12 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Controllers, PunchGauge,
 class PunchLevel : public PunchTest {
  protected:
   static std::vector<std::string> Levels() {
-    std::vector<std::string> levels;
-    for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-      const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-      if (BaseGame::MiniGameName(name) == "PunchFruit") levels.push_back(name);
-    }
-    return levels;
+    return BaseGame::LevelsOf("PunchFruit");
   }
   // Whether the needle stands over the zone, as the player sees the gauge.
   bool NeedleInZone() const {

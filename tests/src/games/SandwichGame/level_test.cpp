@@ -66,12 +66,7 @@ class SandwichLevel : public ::testing::Test {
 
   // The shipped sandwich levels, from the build list.
   static std::vector<std::string> Levels() {
-    std::vector<std::string> levels;
-    for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-      const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-      if (BaseGame::MiniGameName(name) == "Sandwich") levels.push_back(name);
-    }
-    return levels;
+    return BaseGame::LevelsOf("Sandwich");
   }
 
   std::unique_ptr<engine::World> world_;

@@ -9,12 +9,7 @@ namespace shaketest {
 namespace {
 
 std::vector<std::string> Levels() {
-  std::vector<std::string> levels;
-  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-    const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-    if (BaseGame::MiniGameName(name) == "ShakeDown") levels.push_back(name);
-  }
-  return levels;
+  return BaseGame::LevelsOf("ShakeDown");
 }
 
 TEST_F(ShakeTest, EveryShippedLevelStartsWithItsCandiesInTheJarAndIsWonByItsSolver) {

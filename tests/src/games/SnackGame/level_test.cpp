@@ -23,12 +23,7 @@ constexpr double DT = 1.0 / 60.0;
 constexpr int SEEDS = 30;
 
 std::vector<std::string> Levels() {
-  std::vector<std::string> levels;
-  for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
-    const std::string name = std::filesystem::path(engine::SceneManager::GetScenePathByBuildIndex(i)).stem().string();
-    if (BaseGame::MiniGameName(name) == "Snack") levels.push_back(name);
-  }
-  return levels;
+  return BaseGame::LevelsOf("Snack");
 }
 
 class SnackLevels : public ::testing::Test {
