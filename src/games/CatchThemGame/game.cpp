@@ -26,12 +26,9 @@ void Game::BeginGame(bool isRefresh) {
     auto take = [self](UIView* view) {
       if (Game* game = self.Get()) game->TakeHud(view);
     };
-    if (isRefresh) {
-      ui->GetTopView(UILayer::FOREGROUND, take);
-    } else {
-      hudPushed_ = true;
-      ui->PushView(HUD::PATH, UILayer::FOREGROUND, take);
-    }
+    hudPushed_ = true;
+    if (isRefresh) ui->GetTopView(UILayer::FOREGROUND, take);
+    else ui->PushView(HUD::PATH, UILayer::FOREGROUND, take);
   }
   GameBase::BeginGame(isRefresh);
   CompleteScore = static_cast<int>(dropItems.size());
@@ -50,9 +47,9 @@ void Game::BeginGame(bool isRefresh) {
 
 void Game::TakeHud(UIView* view) {
   HUD* taken = dynamic_cast<HUD*>(view);
-  // A failed push leaves nothing of ours on the layer: EndGame must not pop
-  // the view below it.
-  if (!view) hudPushed_ = false;
+  // A failed push, or a refresh over some other screen, leaves nothing of
+  // ours on top: EndGame must not pop the view below it.
+  if (!taken) hudPushed_ = false;
   hud = taken;
   // The first touch came before the screen was ready.
   if (taken && state != State::IDLE) taken->HideTutorial();

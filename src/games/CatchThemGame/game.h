@@ -88,7 +88,7 @@ class Game : public BaseGame::Game<Game, GameItem> {
   void TakeHud(UIView* view);
 
   int dealt_ = 0;
-  bool hudPushed_ = false;  // a HUD push is on its way or done, so EndGame pops it
+  bool hudPushed_ = false;  // our HUD is (or is about to be) on top of the foreground, so EndGame pops it
 };
 
 }  // namespace CatchThemGame
