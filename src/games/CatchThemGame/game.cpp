@@ -94,10 +94,9 @@ void Game::SetState(State next) {
       break;
     }
     case State::ITEM_RESET:
-      if (!AddDropItem(itemIndex)) {
-        stackItem = nullptr;
-        SetState(State::LOSE);
-      }
+      // The entry dropped once, so only a template gone since then fails
+      // here; the player is not made to lose for it: on to the next entry.
+      if (!AddDropItem(itemIndex)) SetState(State::SWITCH_ITEM);
       break;
     case State::WIN:
       SetWin();
