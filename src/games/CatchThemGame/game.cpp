@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/log/log.h"
@@ -9,6 +10,9 @@ namespace CatchThemGame {
 
 namespace {
 constexpr float BURST_LIFE = 1.2f;  // seconds a burst object lives
+constexpr float SHADOW_FLOOR = 0.01f;       // just above the floor, so it never flickers into it
+constexpr float SHADOW_FADE_HEIGHT = 9.0f;  // local units above the floor where the shadow is smallest
+constexpr float CELEBRATE_STEP = 0.07f;     // seconds between two items' bounces at a win
 }  // namespace
 
 void Game::DropItem::Fields(engine::RecordFields<DropItem>& f) {
@@ -70,6 +74,34 @@ void Game::UpdateGame(float dt) {
     f->UpdateFall(dt);
     if (Stack* s = stack.Get()) s->CheckFallingItem(f);
   }
+  PlaceDropShadow();
+}
+
+void Game::PlaceDropShadow() {
+  engine::Transform* shadow = dropShadow.Get();
+  if (!shadow) return;
+  const StackItem* f = stackItem.Get();
+  const bool show = f && IsRunning() && !f->HasDisappeared();
+  if (shadow->GetGameObject()->IsActiveSelf() != show) shadow->GetGameObject()->SetActive(show);
+  if (!show) return;
+  const float height = std::clamp(f->position.y / SHADOW_FADE_HEIGHT, 0.0f, 1.0f);
+  const float width = std::max(f->size.x, 0.2f) * (1.3f - 0.6f * height);
+  shadow->SetLocalPosition({f->position.x, SHADOW_FLOOR, 0.0f});
+  shadow->SetLocalScale({width, width * 0.5f, 1.0f});
+}
+
+void Game::CelebrateStack() {
+  Stack* s = stack.Get();
+  if (!s) return;
+  float delay = 0;
+  for (const engine::Ref<StackItem>& ref : s->items) {
+    StackItem* item = ref.Get();
+    if (!item) continue;
+    engine::Tweens::Delay(item, delay, [item = engine::Ref<StackItem>(item)] {
+      if (StackItem* it = item.Get()) it->Squash();
+    });
+    delay += CELEBRATE_STEP;
+  }
 }
 
 void Game::SetState(State next) {
@@ -100,9 +132,12 @@ void Game::SetState(State next) {
       break;
     case State::WIN:
       SetWin();
+      CelebrateStack();
+      PlaceDropShadow();
       break;
     case State::LOSE:
       SetLose();
+      PlaceDropShadow();
       break;
     case State::DROP_ITEM:
     case State::IDLE:
@@ -155,6 +190,7 @@ DW_REGISTER_COMPONENT(CatchThemGame::Game, "CatchThemGame.Game") {
   t.Field("catchEffect", &Game::catchEffect);
   t.Field("missEffect", &Game::missEffect);
   t.Field("splatEffect", &Game::splatEffect);
+  t.Field("dropShadow", &Game::dropShadow);
   t.Method("OnPointerDown", &Game::OnPointerDown);
   t.Method("OnPointerEnter", &Game::OnPointerEnter);
   t.Method("OnDrag", &Game::OnDrag);

@@ -41,6 +41,9 @@ class Game : public BaseGame::Game<Game, GameItem> {
   engine::AssetRef<engine::Prefab> catchEffect;  // burst where an item is caught (optional)
   engine::AssetRef<engine::Prefab> missEffect;   // burst where a good item hits the floor (optional)
   engine::AssetRef<engine::Prefab> splatEffect;  // burst where a harmful item hits the floor (optional)
+  // A soft shadow on the floor under the falling item, hidden while nothing
+  // falls (optional); it shrinks as the item is higher.
+  engine::Ref<engine::Transform> dropShadow;
 
   // ---- run-time (public for the solver and tests) ----
   int itemIndex = -1;
@@ -86,6 +89,9 @@ class Game : public BaseGame::Game<Game, GameItem> {
   // DROP_ITEM; false (one log line) when the entry has no usable template.
   bool AddDropItem(int index);
   void TakeHud(UIView* view);
+  void PlaceDropShadow();
+  // The stacked items bounce one after another, bottom up.
+  void CelebrateStack();
 
   int dealt_ = 0;
   bool hudPushed_ = false;  // our HUD is (or is about to be) on top of the foreground, so EndGame pops it
