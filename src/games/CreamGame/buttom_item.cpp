@@ -29,7 +29,10 @@ void ButtomItem::OnOut() {
   if (!owner) return;
   // A mouse passing over another button sends it an exit; only the held
   // button's release or exit stops the pour.
-  if (owner->IsHold() && owner->CurrentButtonID == ButtonID) owner->SetIsHold(false);
+  if (owner->IsHold() && owner->CurrentButtonID == ButtonID) {
+    owner->SetIsHold(false);
+    if (SoundSystem* sounds = SoundSystem::Instance()) sounds->PlaySFX(SoundIDs::SFX_POP_BUBBLE_1);
+  }
   Fire("idle");
 }
 

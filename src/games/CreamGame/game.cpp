@@ -40,6 +40,8 @@ void Game::BeginGame(bool isRefresh) {
   grade = -1;
   _listCreamColor.clear();
   BuildSpiral();
+  // The progress bar's whole is the cone's slot count, whatever the level's rings.
+  CompleteScore = SlotCount();
   BuildObjective();
 }
 
@@ -153,6 +155,8 @@ void Game::OnAddCreamPie() {
       dollop->SetColorID(CurrentButtonID);
       AddObject(dollop);
       _listCreamColor.push_back(CurrentButtonID);
+      // The game view's progress bar fills with the cone.
+      if (IntEvent* channel = ScoreEvent.Get()) channel->Raise(1);
     } else {
       platform::log::Warning("Cream: the dollop template has no CreamDisplay; nothing is laid");
       engine::Destroy(object);
@@ -194,11 +198,8 @@ engine::Routine Game::CheckRoutine() {
   Play(SoundIDs::SFX_SPRING_BOUNCE);
 
   // The count-up, in steps of two, the target picture pulsing with each.
-  int shown = 0;
   for (int i = 0; i <= grade / 2; ++i) {
     ShowPercent(2 * i);
-    if (IntEvent* channel = ScoreEvent.Get(); channel && 2 * i > shown) channel->Raise(2 * i - shown);
-    shown = 2 * i;
     if (engine::GameObject* picture = objObjective.Get()) {
       engine::Transform* t = picture->GetTransform();
       engine::Tweens::Kill(t);
@@ -214,7 +215,6 @@ engine::Routine Game::CheckRoutine() {
   }
   if (engine::GameObject* panel = objButton.Get()) panel->SetActive(false);
   ShowPercent(grade);
-  if (IntEvent* channel = ScoreEvent.Get(); channel && grade > shown) channel->Raise(grade - shown);
   const bool passed = grade >= passPercent;
   Play(passed ? SoundIDs::SFX_COLLECT_ITEM_4 : SoundIDs::SFX_IMPACT_HARD_1);
   co_await engine::WaitForSeconds{FINAL_PAUSE};

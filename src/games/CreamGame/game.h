@@ -17,7 +17,9 @@ class ButtomItem;
 // One per level scene. The spiral has SlotsPerRing() = 360 / step slots per
 // ring and SlotCount() = round * SlotsPerRing() in all; slot k turns k * step
 // degrees about the cone's axis (tfCream), rises (round - 1) * height * k / N
-// and sits MaxRad - (MaxRad - MinRad) * k / N from the axis.
+// and sits MaxRad - (MaxRad - MinRad) * k / N from the axis. Each dollop
+// raises 1 on ScoreEvent, and BeginGame sets CompleteScore to the slot
+// count, so the game view's progress bar fills with the cone.
 class Game : public BaseGame::Game<Game, GameItem> {
  public:
   // Seconds of the closing sequence.

@@ -16,6 +16,13 @@ namespace {
 // dollop, then five frames of running down, then the next dollop.
 constexpr float CLOCK = 0.09f;
 
+// Adds up what the game raises on its score channel.
+class ScoreTally : public EventReceiver<int> {
+ public:
+  int total = 0;
+  void OnEventRaised(const int& value) override { total += value; }
+};
+
 std::vector<CreamDisplay*> Dollops(Game* game) {
   std::vector<CreamDisplay*> out;
   for (const engine::Ref<CreamGame::GameItem>& item : game->GetGameItems())
@@ -35,6 +42,7 @@ TEST_F(CreamTest, TheSpiralRunsFromTheWideBottomRingToTheNarrowTop) {
     ASSERT_EQ(n, c.slots);
     ASSERT_EQ(static_cast<int>(game_->_listPosition.size()), n);
     ASSERT_EQ(game_->SlotsPerRing(), 40);
+    EXPECT_EQ(game_->CompleteScore, n) << "the progress bar's whole";
     engine::Transform* axis = game_->tfCream.Get();
     const auto local = [&](int k) { return axis->InverseTransformPoint(game_->_listPosition[static_cast<size_t>(k)]); };
     const auto radius = [&](int k) { return std::hypot(local(k).x, local(k).z); };
@@ -115,6 +123,9 @@ TEST_F(CreamTest, TheDollopClockNeitherSkipsNorDoublesASlotAcrossReleases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Load("Cream_1"), nullptr);
     game_->stepWaiting = CLOCK;
+    auto* tally = game_->GetGameObject()->AddComponent<ScoreTally>();
+    ASSERT_NE(game_->ScoreEvent.Get(), nullptr);
+    game_->ScoreEvent->RegisterListener(tally);
     for (const ClockStep& s : c.steps) {
       switch (s.op) {
         case Op::Press: Press(s.arg); break;
@@ -124,6 +135,8 @@ TEST_F(CreamTest, TheDollopClockNeitherSkipsNorDoublesASlotAcrossReleases) {
     }
     EXPECT_EQ(game_->_listCreamColor, c.laid);
     EXPECT_EQ(game_->currentPos, static_cast<int>(c.laid.size()));
+    EXPECT_EQ(tally->total, static_cast<int>(c.laid.size())) << "the progress bar moves one step per dollop";
+    game_->ScoreEvent->UnregisterListener(tally);
     // Every dollop flies to its own slot, in order, in its flavour.
     Release(0);
     Release(1);
