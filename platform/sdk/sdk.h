@@ -99,6 +99,23 @@ class Device {
   static void ShowToast(std::string_view message);
 };
 
+// ---- Installed applications -----------------------------------------------------------
+
+// What a store app's "is it installed" question means on this desktop: an
+// application counts as installed when a desktop entry <id>.desktop exists
+// in the "applications" folder of XDG_DATA_HOME (default ~/.local/share) or
+// of one of XDG_DATA_DIRS (default /usr/local/share:/usr/share).
+class InstalledApps {
+ public:
+  // A plain application id: 1 to 255 letters, digits, ".", "_" or "-", not
+  // starting with "." or "-" and without "..". Only such an id is ever put
+  // into a file name.
+  static bool IsPlainAppId(std::string_view id);
+  // False, without looking, for an id that is not plain (one line "Device:
+  // not an application id ..."). Costs one file-status call per data folder.
+  static bool IsInstalled(std::string_view id);
+};
+
 // ---- The maker's device plugin ---------------------------------------------------------
 
 // The answer of a plugin call: a text, or the message of the failure (the
