@@ -71,26 +71,36 @@ std::string CrossPromo::CacheFilePath(int index) {
 void CrossPromo::Awake() {
   SingletonPersistent::Awake();
   if (Instance() != this) return;
+  // A hook set beforehand (a test's script) stays; only ours is taken down again.
   BootHooks& hooks = Boot::Hooks();
-  hooks.crossPromoLoadDefaultData = [] {
-    if (CrossPromo* promo = Instance()) return promo->LoadDefaultData();
-    return engine::Routine();
-  };
-  hooks.crossPromoCheckLink = [](const GameInfo& info) {
-    if (CrossPromo* promo = Instance()) promo->CheckCrossPromoLink(info);
-  };
-  ScreenHooks::Get().updateCrossPromoButton = [](engine::GameObject* object) {
-    CrossPromo* promo = Instance();
-    CrossPromoButton* button = object ? object->GetComponent<CrossPromoButton>() : nullptr;
-    if (promo && button) promo->UpdateButton(*button);
-  };
+  if (!hooks.crossPromoLoadDefaultData) {
+    hooks.crossPromoLoadDefaultData = [] {
+      if (CrossPromo* promo = Instance()) return promo->LoadDefaultData();
+      return engine::Routine();
+    };
+    installed_.loadDefault = true;
+  }
+  if (!hooks.crossPromoCheckLink) {
+    hooks.crossPromoCheckLink = [](const GameInfo& info) {
+      if (CrossPromo* promo = Instance()) promo->CheckCrossPromoLink(info);
+    };
+    installed_.checkLink = true;
+  }
+  if (!ScreenHooks::Get().updateCrossPromoButton) {
+    ScreenHooks::Get().updateCrossPromoButton = [](engine::GameObject* object) {
+      CrossPromo* promo = Instance();
+      CrossPromoButton* button = object ? object->GetComponent<CrossPromoButton>() : nullptr;
+      if (promo && button) promo->UpdateButton(*button);
+    };
+    installed_.updateButton = true;
+  }
 }
 
 void CrossPromo::OnDestroy() {
-  if (Instance() != this) return;
-  Boot::Hooks().crossPromoLoadDefaultData = {};
-  Boot::Hooks().crossPromoCheckLink = {};
-  ScreenHooks::Get().updateCrossPromoButton = {};
+  if (installed_.loadDefault) Boot::Hooks().crossPromoLoadDefaultData = {};
+  if (installed_.checkLink) Boot::Hooks().crossPromoCheckLink = {};
+  if (installed_.updateButton) ScreenHooks::Get().updateCrossPromoButton = {};
+  installed_ = {};
 }
 
 void CrossPromo::Update() {
@@ -144,14 +154,16 @@ void CrossPromo::ReadResponses(const std::string& text) {
 }
 
 engine::Routine CrossPromo::CheckingCrossPromoURL(std::string url, std::string token) {
-  {
+  cpResponses.reset();
+  if (!PlimsaSDK::IsInternetConnected()) {
+    Logger::Info("offline: the saved cross-promotion list is used", TAG);
+  } else {
     CrossPromoRequest body{DeviceInfo::Instance().PLUID(), DeviceInfo::Instance().Platform(),
                            platform::sdk::Device::ApplicationIdentifier()};
     platform::http::Request request =
         GetRequest(url, "POST", token, GetBodyRawFromSerializeClass(body), REQUEST_TIMEOUT_SECONDS);
     SendRequest(request);
     co_await UntilDone(request);
-    cpResponses.reset();
     switch (ClassifyRequest(request)) {
       case RequestOutcome::Failure:
         Logger::Error("Error: " + request.Error() + " (" + std::string(PROMO_API) + ")", TAG);

@@ -108,7 +108,8 @@ class CrossPromo : public Utilities::SingletonPersistent<CrossPromo> {
   static constexpr int DOWNLOAD_TIMEOUT_SECONDS = 30;
   static constexpr std::size_t DOWNLOAD_BUFFER_BYTES = 65536;
 
-  // Installs the start-up's and the screens' hooks for this instance.
+  // Installs the start-up's and the screens' hooks for this instance (those
+  // still empty), and takes them down again when destroyed.
   void Awake() override;
   void OnDestroy() override;
   // Drops beacons that have finished.
@@ -166,6 +167,9 @@ class CrossPromo : public Utilities::SingletonPersistent<CrossPromo> {
   CrossPromoData defaultData;
   std::unique_ptr<std::array<char, DOWNLOAD_BUFFER_BYTES>> buffer_;
   std::vector<std::unique_ptr<platform::http::Request>> beacons_;
+  struct InstalledHooks {
+    bool loadDefault = false, checkLink = false, updateButton = false;
+  } installed_;
 };
 
 // The button that plays an entry's sprite sheet at 20 frames a second.
