@@ -7,9 +7,11 @@
 namespace PopCornGame {
 
 // One popped piece: a rigid body (in the template kinematic or without
-// gravity, until the popper lets it fall) whose child objName carries the
-// collider the marker lines see; the popper names that child "Popcorn_<n>"
-// so every piece is told apart. While registered, a piece whose world
+// gravity, until the popper lets it fall); objName is the object whose
+// collider the marker lines see, and the popper names it "Popcorn_<n>" so
+// every piece is told apart. The shipped template points it at the piece
+// itself: a lone sphere on the body's own object is simulated as a plain
+// sphere, much cheaper than a child collider in a compound. While registered, a piece whose world
 // height drops below Game::LOSE_HEIGHT calls Game::OnSetLose each frame.
 class PopCornItem : public GameItem {
  public:
