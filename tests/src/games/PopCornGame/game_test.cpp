@@ -12,8 +12,9 @@
 namespace popcorntest {
 namespace {
 
-// One step of a line script on PopCorn_3 (three lines): a name enters or
-// leaves line `line`, the game is asked again, or time passes.
+// One step of a line script on PopCorn_3 (four lines, the last of them
+// kept lit throughout): a name enters or leaves line `line`, the game is
+// asked again, or time passes.
 enum class Op { Enter, Exit, Ask, Wait };
 struct Step {
   Op op;
@@ -59,7 +60,8 @@ TEST_F(PopCornTest, TheCountdownRunsOnlyWhileEveryLineStaysLit) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Load("PopCorn_3"), nullptr);
-    ASSERT_EQ(game_->listLine.size(), 3u);
+    ASSERT_EQ(game_->listLine.size(), 4u);
+    Line(3)->Enter("z");
     for (const Step& s : c.steps) {
       switch (s.op) {
         case Op::Enter: Line(static_cast<size_t>(s.line))->Enter(s.name); break;
@@ -109,15 +111,16 @@ TEST_F(PopCornTest, ALineNotRegisteredWithTheGameNeverReports) {
   game_->autoAddSceneItems = false;
   game_->BeginGame(false);
   ASSERT_TRUE(RunUntil([this] { return game_->hud.Get() != nullptr; }, 2));
-  // Two lines join by hand; the third stays outside the game.
+  // Three lines join by hand; the last of four stays outside the game.
   game_->AddObject(Line(0));
   game_->AddObject(Line(1));
+  game_->AddObject(Line(2));
   LightAll();
   Run(0.2);
-  EXPECT_TRUE(Line(2)->GetCorrect()) << "it still lights";
+  EXPECT_TRUE(Line(3)->GetCorrect()) << "it still lights";
   EXPECT_FALSE(game_->IsChecking()) << "but its first piece told the game nothing";
-  Line(2)->Exit("Test piece");
-  Line(2)->Enter("Other piece");
+  Line(3)->Exit("Test piece");
+  Line(3)->Enter("Other piece");
   Run(Game::CHECK_TIME + 0.2);
   EXPECT_FALSE(game_->HasEnd());
   // A registered line lighting last does start the countdown.

@@ -49,5 +49,29 @@ TEST_F(PopCornTest, EveryShippedLevelIsWonByItsSolverWithEverySeed) {
   }
 }
 
+// The hardest level's rim sits just above its top lines: a player who keeps
+// popping after the lines are lit spills over it before the check ends. (How
+// soon the heap reaches the rim depends on how the pieces fall, so a lucky
+// heap can still be won this way; seed 1 spills.)
+TEST_F(PopCornTest, HoldingOnPastTheLinesSpillsTheHardestLevelAndLoses) {
+  const std::vector<std::string> levels = BaseGame::LevelsOf("PopCorn");
+  ASSERT_FALSE(levels.empty());
+  {
+    ASSERT_NE(Load(levels.back(), 1), nullptr);
+    game_->OnClickMe();
+    bool counted = false;
+    RunUntil([&] {
+      counted = counted || game_->IsChecking();
+      return game_->HasEnd();
+    }, 60);
+    EXPECT_TRUE(game_->HasLost());
+    EXPECT_TRUE(counted) << "the lines were lit, but the popper never stopped";
+    bool fell = false;
+    for (PopCornItem* piece : engine::FindObjectsOfType<PopCornItem>())
+      fell = fell || piece->GetTransform()->GetPosition().y < Game::LOSE_HEIGHT;
+    EXPECT_TRUE(fell);
+  }
+}
+
 }  // namespace
 }  // namespace popcorntest
