@@ -28,7 +28,6 @@ engine::Routine Solver::Play(Game& game) {
     co_return;
   }
   const engine::Vector2 press = ScreenPoint(button->GetPosition());
-  bool first = true;
   float burst = burstTime;
   int litBefore = 0;
   for (;;) {
@@ -55,18 +54,14 @@ engine::Routine Solver::Play(Game& game) {
       co_await engine::WaitForSeconds{0.2f};
       continue;
     }
-    // The first fill runs until every line shows lit (falling pieces light
-    // the upper ones early, so it stops short); later fills are bursts.
-    if (first) {
-      const engine::WaitUntil allLit{[ref] {
-        Game* h = ref.Get();
-        return !h || h->HasEnd() || h->AllLinesLit();
-      }};
-      co_await allLit;
-      first = false;
-    } else {
-      co_await engine::WaitForSeconds{burst};
-    }
+    // A burst ends early once every line shows lit: what is still falling
+    // is enough, or the next check tells.
+    const double until = engine::Time::GetTimeDouble() + burst;
+    const engine::WaitUntil done{[ref, until] {
+      Game* h = ref.Get();
+      return !h || h->HasEnd() || h->AllLinesLit() || engine::Time::GetTimeDouble() >= until;
+    }};
+    co_await done;
     PointerUp(press);
     co_await engine::WaitForSeconds{settleTime};
   }
