@@ -2,7 +2,6 @@
 
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
-#include "src/core/utils/utils.h"
 #include "src/games/ReviewGame/ReviewGame.h"
 
 namespace ReviewGame {
@@ -101,7 +100,6 @@ void Game::Throw() {
   // Out from under the launcher, which moves and hides while the next item loads.
   body->GetTransform()->SetParent(GetTransform()->GetParent(), true);
   objShoot = nullptr;
-  HapticFeedback::Generate(UIFeedbackType::ImpactLight);
   if (SoundSystem* sounds = SoundSystem::Instance()) sounds->PlayRandomSFX(SoundIDs::SFX_WHOOP_SMALL_1, SoundIDs::SFX_WHOOP_SMALL_4);
   AddFood();
 }
