@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/http/http.h"
 #include "src/services/tracking/tracking.h"
 
