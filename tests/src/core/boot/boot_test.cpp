@@ -71,6 +71,23 @@ TEST_F(BootTest, ForwardsPaidRevenueAndAttributionEventsWhileEnabled) {
   Plimsa::SDK::SetSocialSdk(nullptr);
 }
 
+TEST_F(BootTest, ReachesTheTrackingManagerAndReportsTheAppsActivation) {
+  auto social = std::make_shared<Plimsa::SDK::RecordingSocialSdk>();
+  Plimsa::SDK::SetSocialSdk(social);
+  MakeApplication();
+  MakeBoot();
+  // Made at the start-up's creation, with its settings.
+  ASSERT_EQ(engine::FindObjectsOfType<Plimsa::SDK::TrackingManager>().size(), 1u);
+  Plimsa::SDK::TrackingManager::Instance()->SendImpressionBody(R"({"adUnitId":"u","revenue":1})");
+  EXPECT_EQ(Plimsa::SDK::TrackingManager::Instance()->PendingImpressions(), 1);
+  EXPECT_EQ(social->Activations(), 0);
+
+  world.Step(FRAME);  // the start routine
+  EXPECT_EQ(social->InitCalls(), 1);
+  EXPECT_EQ(social->Activations(), 1);
+  Plimsa::SDK::SetSocialSdk(nullptr);
+}
+
 // ---- Install time ---------------------------------------------------------------------------
 
 TEST_F(BootTest, InstallTimeKeepsAUsableStoredValueAndReplacesTheRest) {
