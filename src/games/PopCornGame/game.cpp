@@ -20,6 +20,24 @@ void Game::Awake() {
   if (engine::Transform* lines = tfLines.Get())
     for (LineItem* line : lines->GetGameObject()->GetComponentsInChildren<LineItem>(true)) listLine.emplace_back(line);
   if (engine::Transform* popper = tfPopper.Get()) popperScale = popper->GetLocalScale();
+  if (engine::Transform* cap = tfButton.Get()) buttonRest = cap->GetLocalPosition().y;
+}
+
+void Game::OnClickMe() {
+  isHold = true;
+  PressButton(true);
+}
+
+void Game::OnClickDone() {
+  isHold = false;
+  PressButton(false);
+}
+
+void Game::PressButton(bool down) {
+  engine::Transform* cap = tfButton.Get();
+  if (!cap) return;
+  engine::Tweens::Kill(cap);
+  engine::Tweens::LocalMoveY(cap, buttonRest - (down ? BUTTON_TRAVEL : 0.0f), BUTTON_TIME);
 }
 
 void Game::BeginGame(bool isRefresh) {
@@ -165,6 +183,7 @@ DW_REGISTER_COMPONENT(PopCornGame::Game, "PopCornGame.Game") {
   t.Field("tfLines", &Game::tfLines);
   t.Field("tfPopper", &Game::tfPopper);
   t.Field("popEffect", &Game::popEffect);
+  t.Field("tfButton", &Game::tfButton);
   t.Field("delayTime", &Game::delayTime);
   t.Field("numberPop", &Game::numberPop);
   t.Method("OnClickMe", &Game::OnClickMe);

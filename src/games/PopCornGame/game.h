@@ -30,6 +30,9 @@ class Game : public BaseGame::Game<Game, GameItem> {
   // The squash of the popper at each pop, and how long it takes to ease back.
   static constexpr float POP_SQUASH = 0.08f;
   static constexpr float POP_SQUASH_TIME = 0.07f;
+  // How far the button's cap sinks while held (its local y), and how fast.
+  static constexpr float BUTTON_TRAVEL = 0.05f;
+  static constexpr float BUTTON_TIME = 0.08f;
 
   // ---- content ----
   engine::Ref<engine::Transform> tfPopcornPos;       // the popper's mouth
@@ -37,6 +40,7 @@ class Game : public BaseGame::Game<Game, GameItem> {
   engine::Ref<engine::Transform> tfLines;            // its descendants carry the LineItems
   engine::Ref<engine::Transform> tfPopper;           // squashes at each pop (optional)
   engine::Ref<engine::ParticleBurst> popEffect;      // a puff at each pop (optional)
+  engine::Ref<engine::Transform> tfButton;           // the button's cap, pressed in while held (optional)
 
   // ---- fixed and run-time state (public for the solver and tests) ----
   std::vector<engine::Ref<LineItem>> listLine;
@@ -61,9 +65,10 @@ class Game : public BaseGame::Game<Game, GameItem> {
   // The framework's update, then the popper step.
   void UpdateGame(float dt) override;
 
-  // Wired to the press and the release of the pop control.
-  void OnClickMe() { isHold = true; }
-  void OnClickDone() { isHold = false; }
+  // Wired to the press and the release of the pop control: set and clear
+  // isHold, and ease the button's cap in and out.
+  void OnClickMe();
+  void OnClickDone();
 
   // Releases numberPop pieces at once. Costs numberPop instantiations.
   void OnAddPopcorn();
@@ -84,10 +89,12 @@ class Game : public BaseGame::Game<Game, GameItem> {
   engine::Routine CheckRoutine();
   void KeepHud(UIView* view);
   void Squash();
+  void PressButton(bool down);
 
   // The HUD this game made itself, when no view stack was there to push it.
   engine::Ref<engine::GameObject> ownHud;
   engine::Vector3 popperScale{1, 1, 1};
+  float buttonRest = 0;
 };
 
 }  // namespace PopCornGame
