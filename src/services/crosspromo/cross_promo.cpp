@@ -135,7 +135,7 @@ void CrossPromo::CheckCrossPromoLink(const GameInfo& gameInfo) {
   checkingRoutine = StartRoutine(CheckingCrossPromoURL(gameInfo.DecodedApiURL() + PROMO_API, gameInfo.plimsaToken_android));
 }
 
-void CrossPromo::ReadResponses(const std::string& text) {
+void CrossPromo::ReadResponses(const std::string& text, bool isSavedCopy) {
   nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   std::string fault;
   if (parsed.is_discarded() || !parsed.is_array()) {
@@ -150,7 +150,8 @@ void CrossPromo::ReadResponses(const std::string& text) {
   }
   Logger::Important(fault, PARSE_TAG);
   cpResponses.reset();
-  OfflineData::ClearKey(PROMO_SAVE);
+  // A bad answer must not cost the good saved list; a bad saved list goes.
+  if (isSavedCopy) OfflineData::ClearKey(PROMO_SAVE);
 }
 
 engine::Routine CrossPromo::CheckingCrossPromoURL(std::string url, std::string token) {
@@ -169,7 +170,7 @@ engine::Routine CrossPromo::CheckingCrossPromoURL(std::string url, std::string t
         Logger::Error("Error: " + request.Error() + " (" + std::string(PROMO_API) + ")", TAG);
         break;
       case RequestOutcome::Success:
-        ReadResponses(request.Text());
+        ReadResponses(request.Text(), false);
         if (cpResponses) OfflineData::SetString(PROMO_SAVE, request.Text());
         break;
       case RequestOutcome::OtherStatus:
@@ -178,7 +179,7 @@ engine::Routine CrossPromo::CheckingCrossPromoURL(std::string url, std::string t
   }
   if (!cpResponses) {
     std::string saved = OfflineData::GetString(PROMO_SAVE, "");
-    if (!saved.empty()) ReadResponses(saved);
+    if (!saved.empty()) ReadResponses(saved, true);
   }
   for (CrossPromoData& data : cpData) data.Dispose();
   cpData.clear();

@@ -7,7 +7,8 @@
 // and downloads each game's sprite sheet into the cache folder
 // <persistent data folder>/CrossPromoData (position 0 in "data.bin",
 // position i in "data<i>.bin"). The last answer that parsed is kept in the
-// store as "promo_save_v2" and used when the back-end fails. A packaged
+// store as "promo_save_v2" and used when the back-end fails or its answer
+// does not parse (only a saved copy that does not parse is deleted). A packaged
 // default ("cp_def.bin" with its picture "cp_def_img.bin" in the streaming
 // assets) stands in when no entry has a picture.
 //
@@ -54,14 +55,14 @@ PLIMSA_JSON_RECORD(CrossPromoRequest, plUid, platform, bundleId)
 
 // One promoted game as the back-end describes it.
 struct CrossPromoResponse {
-  std::string imageLink;       // the sprite sheet; "" uses the cached picture of this position
-  std::string clickedLink;     // beacon requested on a tap
-  std::string name;            // display name
-  std::string impressionLink;  // beacon requested on an impression
-  std::string campaignId;      // store referrer and attribution value
-  std::string bundleId;        // the promoted game's package id
-  std::string appId;           // not used by the game
-  std::string resolution;      // cell size "256x256"; only the width counts
+  std::string imageLink{};       // the sprite sheet; "" uses the cached picture of this position
+  std::string clickedLink{};     // beacon requested on a tap
+  std::string name{};            // display name
+  std::string impressionLink{};  // beacon requested on an impression
+  std::string campaignId{};      // store referrer and attribution value
+  std::string bundleId{};        // the promoted game's package id
+  std::string appId{};           // not used by the game
+  std::string resolution{};      // cell size "256x256"; only the width counts
 };
 PLIMSA_JSON_RECORD(CrossPromoResponse, imageLink, clickedLink, name, impressionLink, campaignId, bundleId, appId,
                    resolution)
@@ -155,7 +156,7 @@ class CrossPromo : public Utilities::SingletonPersistent<CrossPromo> {
  private:
   engine::Routine CheckingCrossPromoURL(std::string url, std::string token);
   engine::Routine DownloadingPromoAsset(std::string url, int index);
-  void ReadResponses(const std::string& text);
+  void ReadResponses(const std::string& text, bool isSavedCopy);
   void PreloadingImage(int index);
   const CrossPromoData* EntryAt(int index) const;
   void SendBeacon(const std::string& url);
