@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,34 @@ class HookTest : public ::testing::Test {
     return game_;
   }
 
+  // The shipped stage in a fresh world with a track of the test's own:
+  // `segments` as the level would write them, and targetRingCount.
+  Game* Make(const engine::Json& segments, int target) {
+    game_ = nullptr;
+    world_.reset();
+    world_ = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = 1});
+    std::ifstream in(platform::fs::AssetsPath() + "/resources/HookGame/Stage.json");
+    engine::Json stage = engine::Json::parse(in);
+    for (engine::Json& child : stage["children"])
+      if (child["name"] == "Game") {
+        child["components"][0]["segments"] = segments;
+        child["components"][0]["targetRingCount"] = target;
+      }
+    prefab_ = engine::content::ParsePrefab(stage.dump(), "hook_test");
+    if (!prefab_) return nullptr;
+    engine::Instantiate(prefab_.get());
+    world_->Step(DT);
+    game_ = engine::FindObjectOfType<Game>();
+    if (game_) game_->BeginGame(false);
+    return game_;
+  }
+  // A straight track of `length` with rings at `distances` from its start.
+  static engine::Json Straight(float length, const std::vector<float>& distances) {
+    engine::Json rings = engine::Json::array();
+    for (float d : distances) rings.push_back({{"distance", d}});
+    return engine::Json::array({{{"segment", "HookGame/Pieces/Straight"}, {"paramValue", length}, {"ringData", rings}}});
+  }
+
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += DT) world_->Step(DT);
   }
@@ -76,6 +105,7 @@ class HookTest : public ::testing::Test {
 
   std::unique_ptr<engine::World> world_;
   Game* game_ = nullptr;
+  std::unique_ptr<engine::Prefab> prefab_;
 
  private:
   testsupport::TempFolder data_{"dw-hook"};
