@@ -11,6 +11,9 @@ namespace HookGame {
 namespace {
 constexpr float PI = 3.14159265358979f;
 constexpr float BURST_LIFE = 1.5f;
+// The bowl's squash when a ring lands: wider and lower, then back.
+const engine::Vector3 BOWL_SQUASH{1.12f, 0.86f, 1.12f};
+constexpr float SQUASH_TIME = 0.08f, RELAX_TIME = 0.25f;
 }  // namespace
 
 void Game::Awake() {
@@ -207,6 +210,7 @@ void Game::EndRing(bool valid, Ring* ring) {
     HapticFeedback::Generate(UIFeedbackType::Selection);
     if (sounds) sounds->PlayRandomSFX(SoundIDs::SFX_COLLECT_ITEM_1, SoundIDs::SFX_COLLECT_ITEM_4);
     Burst(scoreEffect.Get(), at);
+    BobBowl();
     if (ringEndCount >= targetRingCount) SetWin();
     return;
   }
@@ -214,6 +218,16 @@ void Game::EndRing(bool valid, Ring* ring) {
   if (sounds) sounds->PlaySFX(SoundIDs::SFX_IMPACT_SOFT_1);
   Burst(loseEffect.Get(), at);
   if (ringCount - ringEndFailCount < targetRingCount) SetLose();
+}
+
+void Game::BobBowl() {
+  engine::Transform* bowl = goalBowl.Get();
+  if (!bowl) return;
+  engine::Tweens::Kill(bowl);
+  bowl->SetLocalScale({1, 1, 1});
+  engine::Tweens::Scale(bowl, BOWL_SQUASH, SQUASH_TIME).OnComplete([ref = engine::Ref<engine::Transform>(bowl)] {
+    if (engine::Transform* t = ref.Get()) engine::Tweens::Scale(t, engine::Vector3{1, 1, 1}, RELAX_TIME);
+  });
 }
 
 void Game::Burst(const engine::Prefab* effect, engine::Vector3 at) const {
@@ -241,6 +255,7 @@ DW_REGISTER_COMPONENT(HookGame::Game, "HookGame.Game") {
   t.Field("targetRingCount", &Game::targetRingCount);
   t.Field("scoreEffect", &Game::scoreEffect);
   t.Field("loseEffect", &Game::loseEffect);
+  t.Field("goalBowl", &Game::goalBowl);
   t.Field("startStop", &Game::startStop);
   t.Field("ringGap", &Game::ringGap);
   t.Field("wireFriction", &Game::wireFriction);

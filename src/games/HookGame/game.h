@@ -52,6 +52,7 @@ class Game : public BaseGame::Game<Game, GameItem> {
   int targetRingCount = 0;  // 0: every ring
   engine::AssetRef<engine::Prefab> scoreEffect;  // burst where a ring scores (optional)
   engine::AssetRef<engine::Prefab> loseEffect;   // puff where a ring is lost (optional)
+  engine::Ref<engine::Transform> goalBowl;       // bobs when a ring lands in it (optional)
 
   // ---- the bead model of the threaded rings ----
   // Where the first ring rests against the start cap, and the distance
@@ -117,6 +118,7 @@ class Game : public BaseGame::Game<Game, GameItem> {
  private:
   void SpawnRing(engine::Vector2 at, float heading, float distance);
   void Burst(const engine::Prefab* effect, engine::Vector3 at) const;
+  void BobBowl();
 };
 
 }  // namespace HookGame
