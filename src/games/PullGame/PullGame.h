@@ -25,4 +25,6 @@
 #include "src/games/PullGame/candy_item.h"
 #include "src/games/PullGame/game.h"
 #include "src/games/PullGame/game_item.h"
+#include "src/games/PullGame/rehearsal.h"
+#include "src/games/PullGame/solver.h"
 #include "src/games/PullGame/stick_item.h"

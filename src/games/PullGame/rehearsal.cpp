@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+#include "engine/physics/physics.h"
+#include "platform/log/log.h"
+#include "src/games/PullGame/PullGame.h"
+
+namespace PullGame {
+
+namespace {
+
+float Speed(const engine::Component* item) {
+  const auto* body = item->GetComponent<engine::Rigidbody>();
+  return body ? glm::length(body->GetVelocity()) : 0.0f;
+}
+
+// Live sticks still to pull, in the order they joined.
+std::vector<StickItem*> ReadySticks(const Game& game) {
+  std::vector<StickItem*> sticks = game.Sticks();
+  std::erase_if(sticks, [](const StickItem* s) { return s->isDeath; });
+  return sticks;
+}
+
+void CopyCandies(const Game& from, Game& to) {
+  const std::vector<CandyItem*> source = from.Candies(), target = to.Candies();
+  if (source.size() != target.size()) return;
+  for (size_t i = 0; i < source.size(); ++i) {
+    CandyItem& s = *source[i];
+    CandyItem& t = *target[i];
+    t.GetTransform()->SetPosition(s.GetTransform()->GetPosition());
+    t.GetTransform()->SetRotation(s.GetTransform()->GetRotation());
+    if (auto* sb = s.GetComponent<engine::Rigidbody>())
+      if (auto* tb = t.GetComponent<engine::Rigidbody>()) {
+        tb->SetVelocity(sb->GetVelocity());
+        tb->SetAngularVelocity(sb->GetAngularVelocity());
+      }
+    t.isColor = s.isColor;
+    t.ColorID = s.ColorID;
+  }
+}
+
+// Steps until the game ends or rests (after MIN_WAIT), at most MAX_WAIT.
+void RunToRest(engine::World& world, const engine::Ref<Game>& game) {
+  for (double t = 0; t < PullTiming::MAX_WAIT; t += PullTiming::DT) {
+    Game* g = game.Get();
+    if (!g || g->HasEnd()) return;
+    if (t >= PullTiming::MIN_WAIT && IsSettled(*g)) return;
+    world.Step(PullTiming::DT);
+  }
+}
+
+}  // namespace
+
+bool IsSettled(const Game& game) {
+  for (const CandyItem* candy : game.Candies())
+    if (Speed(candy) > PullTiming::SETTLED_SPEED) return false;
+  for (const BombItem* bomb : game.Bombs())
+    if (Speed(bomb) > PullTiming::SETTLED_SPEED) return false;
+  return true;
+}
+
+RehearsalResult Rehearse(const std::string& level, const Game* live, const std::vector<int>& order) {
+  RehearsalResult result;
+  // Drawn from the live stream first, so the live run goes on the same way
+  // whatever the rehearsal draws.
+  const uint64_t resume = static_cast<uint64_t>(engine::Random::Range(0, 1 << 30));
+  {
+    engine::World world(engine::WorldOptions{.simulatedRealTime = true, .seed = resume});
+    if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) {
+      result.lost = true;
+    } else {
+      world.Step(PullTiming::DT);
+      engine::Ref<Game> game = engine::FindObjectOfType<Game>();
+      if (game) {
+        game->isSimulated = true;
+        game->BeginGame(false);
+        for (int f = 0; f < 200 && game && !game->HasReady(); ++f) world.Step(PullTiming::DT);
+        world.Step(PullTiming::DT);
+        if (game && live) CopyCandies(*live, *game);
+        const std::vector<StickItem*> sticks = game ? ReadySticks(*game) : std::vector<StickItem*>{};
+        std::vector<engine::Ref<StickItem>> refs(sticks.begin(), sticks.end());
+        for (int index : order) {
+          if (!game || game->HasEnd()) break;
+          if (index < 0 || index >= static_cast<int>(refs.size())) continue;
+          const float step = PullTiming::PULL_LENGTH / static_cast<float>(PullTiming::PULL_FRAMES);
+          for (int f = 0; f < PullTiming::PULL_FRAMES && refs[static_cast<size_t>(index)]; ++f) {
+            refs[static_cast<size_t>(index)]->Move(step);
+            world.Step(PullTiming::DT);
+          }
+          RunToRest(world, game);
+        }
+        RunToRest(world, game);
+        if (Game* g = game.Get()) {
+          result.won = g->HasWon();
+          result.lost = g->HasLost();
+          result.score = g->GetScore();
+        }
+      } else {
+        result.lost = true;
+      }
+    }
+  }
+  engine::Random::InitState(resume);
+  return result;
+}
+
+std::vector<int> BestOrder(const std::string& level, const Game* live, int sticks, int maxOrders) {
+  std::vector<int> order(static_cast<size_t>(std::max(0, sticks)));
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<int> best = order;
+  int bestScore = -1;
+  int tried = 0;
+  do {
+    const RehearsalResult r = Rehearse(level, live, order);
+    if (r.won) return order;
+    if (!r.lost && r.score > bestScore) {
+      bestScore = r.score;
+      best = order;
+    }
+  } while (++tried < maxOrders && std::next_permutation(order.begin(), order.end()));
+  platform::log::Info("Pull: no rehearsed order of " + std::to_string(sticks) + " sticks wins " + level);
+  return best;
+}
+
+}  // namespace PullGame
