@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -88,6 +89,7 @@ RehearsalResult Rehearse(const std::string& level, const Game* live, const std::
             refs[static_cast<size_t>(index)]->Move(step);
             world.Step(PullTiming::DT);
           }
+          ++result.pulls;
           RunToRest(world, game);
         }
         RunToRest(world, game);
@@ -105,21 +107,41 @@ RehearsalResult Rehearse(const std::string& level, const Game* live, const std::
   return result;
 }
 
-std::vector<int> BestOrder(const std::string& level, const Game* live, int sticks, int maxOrders) {
-  std::vector<int> order(static_cast<size_t>(std::max(0, sticks)));
+std::vector<int> TopDownOrder(const Game& game) {
+  const std::vector<StickItem*> sticks = ReadySticks(game);
+  std::vector<int> order(sticks.size());
   std::iota(order.begin(), order.end(), 0);
-  std::vector<int> best = order;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const engine::Vector3 pa = sticks[static_cast<size_t>(a)]->GetTransform()->GetPosition();
+    const engine::Vector3 pb = sticks[static_cast<size_t>(b)]->GetTransform()->GetPosition();
+    return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
+  });
+  return order;
+}
+
+std::vector<int> BestOrder(const std::string& level, const Game* live, const std::vector<int>& first, int maxOrders) {
+  // Positions into `first`, permuted.
+  std::vector<size_t> rank(first.size());
+  std::iota(rank.begin(), rank.end(), size_t{0});
+  std::vector<int> best = first;
   int bestScore = -1;
-  int tried = 0;
-  do {
-    const RehearsalResult r = Rehearse(level, live, order);
-    if (r.won) return order;
-    if (!r.lost && r.score > bestScore) {
-      bestScore = r.score;
+  for (int tried = 0; tried < maxOrders; ++tried) {
+    std::vector<int> order;
+    for (size_t r : rank) order.push_back(first[r]);
+    const RehearsalResult result = Rehearse(level, live, order);
+    if (result.won) return order;
+    if (!result.lost && result.score > bestScore) {
+      bestScore = result.score;
       best = order;
     }
-  } while (++tried < maxOrders && std::next_permutation(order.begin(), order.end()));
-  platform::log::Info("Pull: no rehearsed order of " + std::to_string(sticks) + " sticks wins " + level);
+    // A loss after k pulls: every order with the same first k sticks loses
+    // the same way. Sorting the rest descending makes the next permutation
+    // the first one with another prefix.
+    if (result.lost && result.pulls > 0 && static_cast<size_t>(result.pulls) < rank.size())
+      std::sort(rank.begin() + result.pulls, rank.end(), std::greater<>());
+    if (!std::next_permutation(rank.begin(), rank.end())) break;
+  }
+  platform::log::Info("Pull: no rehearsed order of " + std::to_string(first.size()) + " sticks wins " + level);
   return best;
 }
 

@@ -28,6 +28,7 @@ struct RehearsalResult {
   bool won = false;
   bool lost = false;
   int score = 0;
+  int pulls = 0;  // pulls made before the game ended (or all of them)
 };
 
 // Plays `level` (a scene name) in a fresh scratch world, headless, from its
@@ -40,9 +41,18 @@ struct RehearsalResult {
 // up to a few hundred headless frames.
 RehearsalResult Rehearse(const std::string& level, const Game* live, const std::vector<int>& order);
 
-// The first order of pulls, in lexicographic order of stick indices, whose
-// rehearsal wins; else the one that scored most without losing; else the
-// identity order. At most `maxOrders` rehearsals.
-std::vector<int> BestOrder(const std::string& level, const Game* live, int sticks, int maxOrders = 120);
+// The ready sticks' indices from the highest to the lowest (left first at
+// equal height): what falls first is released first, the order a player
+// tries first. One pass over the sticks and a sort.
+std::vector<int> TopDownOrder(const Game& game);
+
+// Searches the orders of the sticks in `first`, starting with `first` itself
+// and going on in lexicographic order of its positions, and returns the
+// first whose rehearsal wins; else the one that scored most without losing;
+// else `first`. A rehearsal lost after k pulls rules out every order that
+// starts with the same k sticks without rehearsing them. At most `maxOrders`
+// rehearsals.
+std::vector<int> BestOrder(const std::string& level, const Game* live, const std::vector<int>& first,
+                           int maxOrders = 120);
 
 }  // namespace PullGame

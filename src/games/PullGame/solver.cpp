@@ -31,7 +31,7 @@ engine::Routine Solver::Play(Game& game) {
   for (StickItem* stick : g->Sticks())
     if (!stick->isDeath) sticks.emplace_back(stick);
   const std::string level = g->GetGameObject()->GetScene() ? g->GetGameObject()->GetScene()->GetName() : "";
-  plan = BestOrder(level, g, static_cast<int>(sticks.size()));
+  plan = BestOrder(level, g, TopDownOrder(*g));
 
   for (int index : plan) {
     engine::Ref<StickItem> stick = sticks[static_cast<size_t>(index)];

@@ -85,7 +85,12 @@ TEST_F(PullTest, TheSearchFindsTheOnlyWinningPlaceOfTheMiddleStick) {
   ASSERT_NE(Load("Pull_4"), nullptr);
   ASSERT_TRUE(RunUntil([&] { return game_->HasReady(); }, 2.0));
   const std::vector<StickItem*> sticks = game_->Sticks();
-  const std::vector<int> best = PullGame::BestOrder("Pull_4", game_, static_cast<int>(sticks.size()));
+  // From the join order, which opens the chamber first, so the search has to
+  // go past several losing orders.
+  std::vector<int> joined(sticks.size());
+  for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int>(i);
+  ASSERT_EQ(sticks[0]->GetGameObject()->GetName(), "Middle Stick");
+  const std::vector<int> best = PullGame::BestOrder("Pull_4", game_, joined);
   ASSERT_EQ(best.size(), sticks.size());
   const auto at = [&](const std::string& name) {
     return std::find_if(best.begin(), best.end(), [&](int i) { return sticks[static_cast<size_t>(i)]->GetGameObject()->GetName() == name; }) - best.begin();
