@@ -13,14 +13,19 @@
 // The stage prefab (resources/PullGame/Stage) holds what every level shares:
 // camera, light, backdrop, the goal jar with its "End" floor, the lose zone
 // under it, and the game. A level is one instance of the stage with its
-// compartments, sticks (resources/PullGame/Stick*), boxes and bombs added.
+// compartments (resources/PullGame/Wall), sticks (Stick), candy boxes (Box)
+// and bombs (Bomb) added under its "Level" node; a level may also lay a rail
+// chute with a BoxHelper (pieces RailStraight, RailCurve, caps RailCap).
 //
 // Registered names: "PullGame.Game", "PullGame.GameItem",
 // "PullGame.CandyBoxItem", "PullGame.CandyItem", "PullGame.StickItem",
-// "PullGame.BombItem", "PullGame.Solver"; the solver plays levels named
-// "Pull_<n>". Main thread only.
+// "PullGame.BombItem", "PullGame.RailSegment", "PullGame.StraightRailSegment",
+// "PullGame.CurveRailSegment", "PullGame.Rail", "PullGame.BoxHelper",
+// "PullGame.Solver"; the solver plays levels named "Pull_<n>". Main thread
+// only.
 
 #include "src/games/PullGame/bomb_item.h"
+#include "src/games/PullGame/box_helper.h"
 #include "src/games/PullGame/candy_box_item.h"
 #include "src/games/PullGame/candy_item.h"
 #include "src/games/PullGame/game.h"
