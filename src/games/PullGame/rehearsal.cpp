@@ -61,47 +61,58 @@ bool IsSettled(const Game& game) {
   return true;
 }
 
-RehearsalResult Rehearse(const std::string& level, const Game* live, const std::vector<int>& order) {
+namespace {
+
+// The level begun in the current (scratch) world, played with `order`.
+RehearsalResult PlayScratch(engine::World& world, const std::string& level, const Game* live,
+                            const std::vector<int>& order) {
   RehearsalResult result;
+  result.lost = true;  // a level that cannot be played counts as lost
+  if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) return result;
+  world.Step(PullTiming::DT);
+  engine::Ref<Game> game = engine::FindObjectOfType<Game>();
+  if (!game) return result;
+  game->isSimulated = true;
+  game->BeginGame(false);
+  for (int f = 0; f < 200 && game && !game->HasReady(); ++f) world.Step(PullTiming::DT);
+  world.Step(PullTiming::DT);
+  if (!game) return result;
+  if (live) CopyCandies(*live, *game);
+  const std::vector<StickItem*> ready = ReadySticks(*game);
+  const std::vector<engine::Ref<StickItem>> sticks(ready.begin(), ready.end());
+  const float step = PullTiming::PULL_LENGTH / static_cast<float>(PullTiming::PULL_FRAMES);
+  result.pulls = 0;
+  for (int index : order) {
+    if (!game || game->HasEnd()) break;
+    if (index < 0 || index >= static_cast<int>(sticks.size())) continue;
+    const engine::Ref<StickItem>& stick = sticks[static_cast<size_t>(index)];
+    // The live drag's steps, one per frame, until the stick is gone.
+    for (int f = 0; f < PullTiming::PULL_FRAMES && stick; ++f) {
+      stick->Move(step);
+      world.Step(PullTiming::DT);
+    }
+    ++result.pulls;
+    RunToRest(world, game);
+  }
+  RunToRest(world, game);
+  if (const Game* g = game.Get()) {
+    result.won = g->HasWon();
+    result.lost = g->HasLost();
+    result.score = g->GetScore();
+  }
+  return result;
+}
+
+}  // namespace
+
+RehearsalResult Rehearse(const std::string& level, const Game* live, const std::vector<int>& order) {
   // Drawn from the live stream first, so the live run goes on the same way
   // whatever the rehearsal draws.
   const uint64_t resume = static_cast<uint64_t>(engine::Random::Range(0, 1 << 30));
+  RehearsalResult result;
   {
     engine::World world(engine::WorldOptions{.simulatedRealTime = true, .seed = resume});
-    if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) {
-      result.lost = true;
-    } else {
-      world.Step(PullTiming::DT);
-      engine::Ref<Game> game = engine::FindObjectOfType<Game>();
-      if (game) {
-        game->isSimulated = true;
-        game->BeginGame(false);
-        for (int f = 0; f < 200 && game && !game->HasReady(); ++f) world.Step(PullTiming::DT);
-        world.Step(PullTiming::DT);
-        if (game && live) CopyCandies(*live, *game);
-        const std::vector<StickItem*> sticks = game ? ReadySticks(*game) : std::vector<StickItem*>{};
-        std::vector<engine::Ref<StickItem>> refs(sticks.begin(), sticks.end());
-        for (int index : order) {
-          if (!game || game->HasEnd()) break;
-          if (index < 0 || index >= static_cast<int>(refs.size())) continue;
-          const float step = PullTiming::PULL_LENGTH / static_cast<float>(PullTiming::PULL_FRAMES);
-          for (int f = 0; f < PullTiming::PULL_FRAMES && refs[static_cast<size_t>(index)]; ++f) {
-            refs[static_cast<size_t>(index)]->Move(step);
-            world.Step(PullTiming::DT);
-          }
-          ++result.pulls;
-          RunToRest(world, game);
-        }
-        RunToRest(world, game);
-        if (Game* g = game.Get()) {
-          result.won = g->HasWon();
-          result.lost = g->HasLost();
-          result.score = g->GetScore();
-        }
-      } else {
-        result.lost = true;
-      }
-    }
+    result = PlayScratch(world, level, live, order);
   }
   engine::Random::InitState(resume);
   return result;

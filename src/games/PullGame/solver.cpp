@@ -30,8 +30,13 @@ engine::Routine Solver::Play(Game& game) {
   std::vector<engine::Ref<StickItem>> sticks;
   for (StickItem* stick : g->Sticks())
     if (!stick->isDeath) sticks.emplace_back(stick);
-  const std::string level = g->GetGameObject()->GetScene() ? g->GetGameObject()->GetScene()->GetName() : "";
-  plan = BestOrder(level, g, TopDownOrder(*g));
+  const engine::Scene* scene = g->GetGameObject()->GetScene();
+  if (!scene || scene->GetName().empty()) {
+    platform::log::Warning("Pull: solver finds no level scene to rehearse; pulling from the top down");
+    plan = TopDownOrder(*g);
+  } else {
+    plan = BestOrder(scene->GetName(), g, TopDownOrder(*g));
+  }
 
   for (int index : plan) {
     engine::Ref<StickItem> stick = sticks[static_cast<size_t>(index)];
