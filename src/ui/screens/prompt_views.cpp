@@ -26,6 +26,11 @@ void RateView::OnRatingButtonPressed() {
   OpenGameStorePage();
 }
 
+engine::Rect RateView::GetCloseButtonScreenRect() const {
+  engine::Transform* button = GetTransform()->Find(CLOSE_BUTTON_PATH);
+  return screens::ScreenRectOf(button ? button->GetGameObject() : nullptr);
+}
+
 // ---- Update ------------------------------------------------------------------------
 
 void UpdateView::Show() {
@@ -54,10 +59,11 @@ void ATTView::SetConsentPrompt(ConsentPrompt prompt) { ConsentPromptHook() = std
 void ATTView::OnTrackingEnable() {
   if (const ConsentPrompt& prompt = ConsentPromptHook()) {
     std::function<void()> done = callback;
-    prompt([done] {
+    const bool asked = prompt([done] {
       if (done) done();
     });
-    if (GameApplication* app = GameApplication::Instance()) app->SetupAds();
+    GameApplication* app = GameApplication::Instance();
+    if (asked && app) app->SetupAds();
   }
   OnClose();
 }

@@ -69,7 +69,13 @@ void OpenGameStorePage();
 class RateView : public UIView {
  public:
   static constexpr const char* PATH = "UI/Views/Rate";
+  // The button that closes the prompt, below the view (the autoplay bot presses it).
+  static constexpr const char* CLOSE_BUTTON_PATH = "Safe/Panel/LaterButton";
+
   void OnRatingButtonPressed();
+  // Where the close button is (view pixels, origin bottom left); empty when
+  // the layout has none.
+  engine::Rect GetCloseButtonScreenRect() const;
 };
 
 // The update prompt ("UI/Views/Update" on FOREGROUND) shown when the store
@@ -97,12 +103,14 @@ class UpdateView : public UIView {
 class ATTView : public UIView {
  public:
   static constexpr const char* PATH = "UI/Views/ATTView";
-  // Shows the system's consent prompt and calls done whatever the answer.
-  using ConsentPrompt = std::function<void(std::function<void()> done)>;
+  // Shows the system's consent prompt and calls done whatever the answer;
+  // false (done never called) when there is no start-up object to ask.
+  using ConsentPrompt = std::function<bool(std::function<void()> done)>;
 
   std::function<void()> callback;  // called once the consent prompt has answered
 
-  // The start-up object's prompt; empty when there is no start-up object.
+  // The start-up object's prompt (the start-up installs it); empty, the
+  // screen acts as without a start-up object.
   static void SetConsentPrompt(ConsentPrompt prompt);
 
   void OnLoaded() override {}
