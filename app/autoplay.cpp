@@ -54,6 +54,12 @@ void AutoplayBot::Update() {
   if (done_) return;
   WatchGame();
   if (skipPending_) PressSkipWhenShown();
+  // The rating prompt covers the result: the bot declines it, as most players do.
+  if (RateView* rate = FindShownView<RateView>()) {
+    UIManager* ui = UIManager::Instance();
+    if (ui && ui->IsReady() && !tap_.IsRunning()) tap_ = StartRoutine(Tap(Centre(rate->GetCloseButtonScreenRect())));
+    return;
+  }
   if (ResultView* result = FindShownView<ResultView>()) HandleResult(*result);
 }
 
