@@ -3,15 +3,17 @@
 #include "src/core/utils/utils.h"
 #include "src/services/ads/ads.h"
 #include "src/services/backend/backend.h"
+#include "src/services/tracking/tracking.h"
 
 using platform::sdk::AdInfo;
 using platform::sdk::AdPlacementType;
 
 namespace {
 
-// The one place the report leaves the ads module.
+// The one place the report leaves the ads module: the tracking manager
+// posts it to "tracking/impression".
 void SendImpressionData(const Plimsa::TrackingImpressionEvent& event) {
-  Logger::Info("impression " + nlohmann::ordered_json(event).dump(), MaxMediation::TAG);
+  Plimsa::SDK::TrackingManager::Instance()->SendImpressionData(event);
 }
 
 MaxMediation::ImpressionSink& Sink() {
