@@ -113,8 +113,22 @@ void AdScreens::SyncHouseAd() {
   }
 }
 
+void AdScreens::KeepBannerSpaceFree(bool bannerShown) {
+  // The level's camera draws above the strip while the banner is up, so no
+  // part of the play lies under it; the rest of the time it has the whole view.
+  engine::Camera* camera = engine::Camera::Main();
+  const engine::Rect whole{0, 0, 1, 1};
+  const float strip = BANNER_HEIGHT / 1920.0f;
+  const engine::Rect above{0, strip, 1, 1 - strip};
+  auto same = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  };
+  if (camera && (same(camera->rect, whole) || same(camera->rect, above))) camera->rect = bannerShown ? above : whole;
+}
+
 void AdScreens::SyncBanner() {
   platform::sdk::BannerState banner = AdMediation::Banner();
+  KeepBannerSpaceFree(banner.visible);
   if (!banner.visible) {
     if (banner_) SetActive(banner_.Get(), false);
     return;

@@ -14,8 +14,9 @@
 // - PlayOnManager: the audio-ad SDK's two units, their availability, the
 //   audio logo ad after interstitials, and the rewarded audio request.
 // - AdScreens: draws what the two stand-in SDKs show (the full-screen house
-//   ad and the banner strip on the overlay layer, the audio-ad badges) and
-//   plays the audio ad's clip through the sound system.
+//   ad and the banner strip on the overlay layer, the audio-ad badges),
+//   plays the audio ad's clip through the sound system, and keeps the
+//   level's camera above the banner strip while the banner is up.
 // - AdsStandInSettings ("Settings/AdsStandIn"): load delay, fill rate and
 //   lengths of the local SDK stand-ins (platform/sdk/ad_sdks.h).
 //
@@ -304,6 +305,7 @@ class AdScreens : public engine::Component {
   engine::Transform* OverlayRoot();
   void SyncHouseAd();
   void SyncBanner();
+  void KeepBannerSpaceFree(bool bannerShown);
   void SyncAudio();
   engine::Ref<engine::GameObject> houseAd_, banner_;
   std::vector<engine::Ref<engine::GameObject>> badges_;
