@@ -78,9 +78,11 @@ function(dw_link target)
 endfunction()
 
 # Environment every test and tool run shares: no display, no sound card, no
-# shader cache in the home folder, the packaged assets of this build.
+# shader cache in the home folder, the packaged assets of this build, and an
+# URL opener that opens nothing, so no test starts a browser.
 set(DW_TEST_ENV
   "SDL_VIDEODRIVER=offscreen"
+  "DOODLEWICK_URL_OPENER=true"
   "SDL_AUDIODRIVER=dummy"
   "MESA_SHADER_CACHE_DISABLE=true"
   "DOODLEWICK_ASSETS=${DW_ASSETS_OUT}"

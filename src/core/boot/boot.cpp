@@ -4,6 +4,7 @@
 
 #include "src/core/progression/progression.h"
 #include "src/core/utils/utils.h"
+#include "src/services/tracking/tracking.h"
 
 using Plimsa::SDK::PlimsaSDK;
 
@@ -46,7 +47,7 @@ void Boot::Awake() {
   });
 
   const BootHooks& hooks = Hooks();
-  if (hooks.trackingInitialize) hooks.trackingInitialize(*gameInfo);
+  Plimsa::SDK::TrackingManager::Instance()->Initialize(*gameInfo);
   platform::sdk::Attribution::CreateInstance();
   if (hooks.setPaidRevenueHandler) {
     hooks.setPaidRevenueHandler([](const platform::sdk::AdRevenue& revenue) {
@@ -54,7 +55,7 @@ void Boot::Awake() {
     });
   }
   attributionHookId_ = platform::sdk::Attribution::AddEventHook([](const platform::sdk::AttributionEvent& event) {
-    if (const auto& log = Boot::Hooks().socialLogEvent) log(event);
+    Plimsa::SDK::CopyAttributionEventToSocial(event);
   });
 }
 

@@ -1,0 +1,3 @@
+#include "src/games/CreamGame/CreamGame.h"
+
+DW_REGISTER_COMPONENT(CreamGame::GameItem, "CreamGame.GameItem") { BaseGame::DescribeGameItem(t); }
