@@ -68,17 +68,20 @@ fs::path AssetsWithFill(const fs::path& work, double fillRate) {
   return assets;
 }
 
-struct Run {
+struct GameRun {
   int status = -1;
   std::string log;
 };
 
-Run PlayGame(const fs::path& work, const std::string& options) {
+// The frame time of the headless campaign test, which every shipped level's solver wins at.
+constexpr const char* CAMPAIGN_FRAME = "0.0166667";
+
+GameRun PlayGame(const fs::path& work, const std::string& options, const char* frame = "0.02") {
   fs::path log = work / "game.log";
-  std::string command = std::string("\"") + DW_GAME_BINARY + "\" --headless --autoplay --seed 1 --fixed-dt 0.02 --verbose " +
+  std::string command = std::string("\"") + DW_GAME_BINARY + "\" --headless --autoplay --seed 1 --verbose --fixed-dt " + frame + " " +
                         "--data-dir \"" + (work / "data").string() + "\" " + options + " >\"" + log.string() +
                         "\" 2>&1";
-  Run run;
+  GameRun run;
   run.status = std::system(command.c_str());
   run.log = Read(log);
   return run;
@@ -110,12 +113,15 @@ TEST(AdRuns, TenLevelsOnlineAreInterruptedOnlyAtResultScreensAndEveryImpressionI
   testsupport::TempFolder work;
   testsupport::TempFolder site;
   fs::copy(DW_DEVSERVER_CONTENT, site.Path(), fs::copy_options::recursive);
+  // The interval the back-end's configuration sets.
+  const double interval =
+      nlohmann::json::parse(Read(fs::path(site.Path()) / "files" / "config-v1.json"))["adsFrequencyDef"]["Interstitial"];
   devserver::Server server(site.Path());
   server.SetLog(nullptr);
   std::string error;
   ASSERT_TRUE(server.Start(0, error)) << error;
   fs::path assets = AssetsWithFill(work.Path(), 1.0);
-  Run run = PlayGame(work.Path(), "--levels 10 --seconds 1500 --assets \"" + assets.string() + "\" --server " +
+  GameRun run = PlayGame(work.Path(), "--levels 10 --seconds 1500 --assets \"" + assets.string() + "\" --server " +
                                       server.BaseUrl());
   server.Stop();
   ASSERT_EQ(run.status, 0) << run.log.substr(0, 4000);
@@ -132,9 +138,9 @@ TEST(AdRuns, TenLevelsOnlineAreInterruptedOnlyAtResultScreensAndEveryImpressionI
     interstitials.push_back(std::stod(m[2]));
   }
   ASSERT_FALSE(interstitials.empty()) << "ten levels last longer than one interval";
-  EXPECT_GT(interstitials.front(), 90.0) << "an interstitial within the first interval";
+  EXPECT_GT(interstitials.front(), interval) << "an interstitial within the first interval";
   for (std::size_t i = 1; i < interstitials.size(); ++i)
-    EXPECT_GT(interstitials[i] - interstitials[i - 1], 90.0) << "interstitials " << i - 1 << " and " << i;
+    EXPECT_GT(interstitials[i] - interstitials[i - 1], interval) << "interstitials " << i - 1 << " and " << i;
   EXPECT_EQ(Count(run.log, "Banner Clicked"), 0) << "a tap of the play landed on the banner";
 
   // The back-end heard each paid impression once, as the game reported it.
@@ -181,8 +187,9 @@ TEST(AdRuns, WithTheNetworkOffOrNoFillEveryLevelIsStillPlayed) {
     SCOPED_TRACE(c.what);
     testsupport::TempFolder work;
     fs::path assets = AssetsWithFill(work.Path(), c.fill);
-    Run run = PlayGame(work.Path(), std::string(c.options) + " --seconds " + std::to_string(levels * 120) +
-                                        " --assets \"" + assets.string() + "\"");
+    GameRun run = PlayGame(work.Path(), std::string(c.options) + " --seconds " + std::to_string(levels * 120) +
+                                        " --assets \"" + assets.string() + "\"",
+                          CAMPAIGN_FRAME);
     ASSERT_EQ(run.status, 0) << run.log.substr(0, 4000);
     std::pair<int, int> tally = Tally(run.log);
     EXPECT_EQ(tally.first, levels) << "every level won";
