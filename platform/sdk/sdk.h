@@ -16,7 +16,10 @@
 //   (shown as log lines "Toast: ...").
 //
 // - InstalledApps: whether another application is installed (its desktop
-//   entry), and PushMessaging: the push-messaging SDK fed from this machine.
+//   entry), PushMessaging: the push-messaging SDK fed from this machine, and
+//   DesktopNotification: notifications through the session's service.
+// - AdMediation and AudioAds: the ad mediation and audio-ad SDKs, serving
+//   house ads (ad_sdks.h).
 //
 // They behave like the real services from the game's side; tests script them
 // (DevicePlugin::SetScript, SoundModeDetector::ReportChange, Attribution hooks
@@ -30,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/sdk/ad_sdks.h"
 
 namespace platform::sdk {
 
