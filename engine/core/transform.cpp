@@ -136,6 +136,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                           ps.z != 0 ? scale.z / ps.z : scale.z);
   }
   MarkDirty();
+  detail::TouchHierarchy();
   self->RefreshActive();
 }
 
@@ -191,6 +192,7 @@ void Transform::SetSiblingIndex(int index) {
   auto owned = std::move(list[current]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + index, std::move(owned));
+  detail::TouchHierarchy();
 }
 
 uint64_t Transform::GetVersion() const { return version_; }
