@@ -10,6 +10,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_options.h"
+#include "app/hot_reload.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/window_loop.h"
@@ -124,6 +125,12 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
     return 1;
   }
 
+  std::unique_ptr<app::ContentReloader> reloader;
+  if (options.watch) {
+    reloader = std::make_unique<app::ContentReloader>();
+    if (!reloader->Start(platform::fs::AssetsPath())) reloader.reset();
+  }
+
   app::AutoplayBot* bot = options.autoplay ? app::AutoplayBot::Create(options.levels) : nullptr;
   engine::Ref<app::AutoplayBot> botRef = bot;
 
@@ -154,6 +161,7 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (reloader) reloader->Poll(world);
     if (recorder) recorder->BeforeStep();
     world.Step(dt);
     if (recorder) recorder->AfterStep(world, dt);

@@ -29,6 +29,11 @@ std::string HashText(uint64_t hash) {
 
 bool Recorder::Open(const std::string& path, const std::vector<std::string>& args, uint64_t seed,
                     const std::string& level, const std::string& dataDir, std::string& error) {
+  for (const std::string& arg : args)
+    if (arg.find_first_of("\r\n") != std::string::npos) {
+      error = "an option holds a line break, which a replay file cannot keep";
+      return false;
+    }
   if (!writer_.Open(path, error)) return false;
   for (const std::string& arg : args) writer_.Arg(arg);
   writer_.Seed(seed);
@@ -180,7 +185,10 @@ void Replayer::Report(uint64_t frame, const WorldState& state) const {
     if (!matched.count(id)) differ.push_back(recording_.paths[id] + " (missing)");
   std::sort(differ.begin(), differ.end());
   std::string list;
-  for (size_t i = 0; i < differ.size() && i < MAX_NAMED_OBJECTS; ++i) list += (i ? ", " : "") + differ[i];
+  for (size_t i = 0; i < differ.size() && i < MAX_NAMED_OBJECTS; ++i) {
+    if (i) list += ", ";
+    list += differ[i];
+  }
   if (differ.size() > MAX_NAMED_OBJECTS) list += " and " + std::to_string(differ.size() - MAX_NAMED_OBJECTS) + " more";
   if (differ.empty()) list = "none (the game clock differs)";
   platform::log::Error("Replay: objects that differ at frame " + std::to_string(frame) + ": " + list);

@@ -37,5 +37,18 @@ sed '0,/^obj /s/^obj [0-9]*/obj 999999/' "$good" > "$work/path"; check path "pat
 sed 's/^arg --fixed-dt$/arg --no-such-option/' "$good" > "$work/args"; check args "recorded options do not parse"
 head -c 4096 /dev/urandom > "$work/noise";                  check noise "not a replay file\|is empty"
 check missing "cannot read"
+# Options that cannot go with a replay or a recording: status 2 and why.
+refused() {
+  expect=$1
+  shift
+  out=$("$game" --headless "$@" 2>&1)
+  status=$?
+  [ $status -eq 2 ] && echo "$out" | grep -q -- "$expect" || { echo "$*: status $status, expected 2 and '$expect' in: $out"; failed=1; }
+}
+refused "cannot be used together" --replay "$good" --record "$work/again.replay"
+refused "takes the run's options from its file" --replay "$good" --level Sandwich_1
+refused "could not be replayed" --record "$work/watched.replay" --watch
+refused "needs a file name" --record ''
+refused "cannot write the replay file" --offline --seconds 0.1 --data-dir "$work/data" --record "$work/no-such-folder/x.replay"
 [ $failed -eq 0 ] && rm -rf "$work"
 exit $failed
