@@ -2,13 +2,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
 #include "app/game_options.h"
+#include "app/hot_reload.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "app/window_loop.h"
 #include "engine/core/core.h"
 #include "platform/fs/fs.h"
@@ -36,7 +40,27 @@ std::string BrokenSceneList(const std::string& assets) {
   return "";
 }
 
-int Run(const app::Options& options) {
+// The command line a recording keeps: every option but --record and its file.
+std::vector<std::string> RecordedArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--record") ++i;
+    else out.push_back(args[i]);
+  }
+  return out;
+}
+
+// A fresh folder for a replay's copy of the recorded data; "" when none can be made.
+std::string MakeReplayDataFolder() {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "doodlewick-replay-XXXXXX").string();
+  if (ec) pattern = "/tmp/doodlewick-replay-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  return mkdtemp(name.data()) ? std::string(name.data()) : "";
+}
+
+int Run(const app::Options& options, const std::vector<std::string>& args, app::Replayer* replayer) {
   platform::log::SetVerbose(options.verbose);
   int faults = 0;
   int faultSink = platform::log::AddSink([&faults](platform::log::Level level, std::string_view) {
@@ -46,6 +70,18 @@ int Run(const app::Options& options) {
   if (!options.assetsDir.empty()) platform::fs::SetAssetsPath(options.assetsDir);
   // A save interrupted by a crash or a kill leaves its temporary file.
   platform::fs::RemoveStaleTemporaryFiles(platform::fs::PersistentDataPath());
+  const uint64_t seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
+  std::unique_ptr<app::Recorder> recorder;
+  if (!options.record.empty()) {
+    recorder = std::make_unique<app::Recorder>();
+    std::string refused;
+    if (!recorder->Open(options.record, RecordedArgs(args), seed, options.level, platform::fs::PersistentDataPath(),
+                        refused)) {
+      platform::log::Error("Replay: " + refused);
+      platform::log::RemoveSink(faultSink);
+      return 2;
+    }
+  }
   engine::AssetDatabase::SetRoot(platform::fs::AssetsPath());
   if (std::string broken = BrokenSceneList(platform::fs::AssetsPath()); !broken.empty()) {
     platform::log::Error("App: cannot start: " + broken);
@@ -60,9 +96,12 @@ int Run(const app::Options& options) {
   }
 
   engine::WorldOptions worldOptions;
-  worldOptions.simulatedRealTime = options.fixedDt.has_value();
-  worldOptions.seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::time(nullptr));
+  // A recorded run keeps time as its frames count it, so its replay sees the same clock.
+  worldOptions.simulatedRealTime = options.fixedDt.has_value() || recorder || replayer;
+  worldOptions.seed = seed;
   engine::World world(worldOptions);
+  if (recorder) recorder->Attach(world);
+  if (replayer) replayer->Attach(world);
   if (std::string refused = app::ApplyGameOptionsWithContent(options); !refused.empty()) {
     std::fprintf(stderr, "doodlewick: %s\n", refused.c_str());
     platform::log::RemoveSink(faultSink);
@@ -71,7 +110,7 @@ int Run(const app::Options& options) {
   // Opened before the first scene, so Screen has the view's size when objects wake.
   std::unique_ptr<app::GameWindow> window;
   if (!options.headless) {
-    window = app::GameWindow::Open(world, !options.fixedDt.has_value());
+    window = app::GameWindow::Open(world, !options.fixedDt.has_value() && !replayer);
     if (!window) {
       platform::log::RemoveSink(faultSink);
       return 1;
@@ -86,6 +125,12 @@ int Run(const app::Options& options) {
     return 1;
   }
 
+  std::unique_ptr<app::ContentReloader> reloader;
+  if (options.watch) {
+    reloader = std::make_unique<app::ContentReloader>();
+    if (!reloader->Start(platform::fs::AssetsPath())) reloader.reset();
+  }
+
   app::AutoplayBot* bot = options.autoplay ? app::AutoplayBot::Create(options.levels) : nullptr;
   engine::Ref<app::AutoplayBot> botRef = bot;
 
@@ -93,11 +138,18 @@ int Run(const app::Options& options) {
   const auto wallStart = Clock::now();
   auto last = Clock::now();
   double simulated = 0;
+  int status = 0;
   while (!world.quitRequested) {
+    if (replayer && replayer->Done()) break;
     if (window) window->PumpEvents();
     if (world.quitRequested) break;
     double dt;
-    if (options.fixedDt) {
+    if (replayer) {
+      dt = replayer->BeforeStep(world);
+      // Shown in a window, the replay keeps the pace it was played at.
+      if (window) std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt)));
+      last = Clock::now();
+    } else if (options.fixedDt) {
       dt = *options.fixedDt;
     } else {
       // Real time, paced to the target frame rate (by the display when its sync does it).
@@ -109,12 +161,28 @@ int Run(const app::Options& options) {
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (reloader) reloader->Poll(world);
+    if (recorder) recorder->BeforeStep();
     world.Step(dt);
+    if (recorder) recorder->AfterStep(world, dt);
     if (window) window->Present();
     simulated += dt;
+    if (replayer && !replayer->AfterStep(world)) {
+      status = 1;
+      break;
+    }
     if (options.seconds && simulated + 1e-9 >= *options.seconds) break;
   }
-  int status = 0;
+  if (replayer && status == 0) {
+    if (!replayer->Done()) {
+      platform::log::Error("Replay: the run ended after " + std::to_string(replayer->Frame()) + " frames; the recording has " +
+                           std::to_string(replayer->Data().dt.size()));
+      status = 1;
+    } else {
+      std::printf("replay: %zu frames match the recording\n", replayer->Data().dt.size());
+    }
+  }
+  if (recorder && !recorder->Finish(world)) status = 1;
   if (window && !options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) status = 1;
   if (!app::GameStartFailure().empty()) status = 1;
   // Read before the world goes: the bot goes with it.
@@ -159,7 +227,28 @@ int main(int argc, char** argv) {
   // Nothing the game does is meant to throw this far; if something does, the
   // run ends with one line instead of an abort.
   try {
-    return Run(parsed.options);
+    app::Options options = parsed.options;
+    std::unique_ptr<app::Replayer> replayer;
+    std::string replayData;
+    if (!options.replay.empty()) {
+      replayer = std::make_unique<app::Replayer>();
+      std::string fault = replayer->Load(options.replay);
+      if (fault.empty()) fault = replayer->RunOptions(parsed.options, options);
+      if (fault.empty() && (replayData = MakeReplayDataFolder()).empty()) fault = "cannot make a folder for the recorded data";
+      if (fault.empty()) fault = replayer->RestoreData(replayData);
+      if (!fault.empty()) {
+        platform::log::Error("Replay: " + fault);
+        if (!replayData.empty()) std::filesystem::remove_all(replayData);
+        return 2;
+      }
+      options.dataDir = replayData;
+    }
+    int status = Run(options, args, replayer.get());
+    if (!replayData.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(replayData, ec);
+    }
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "doodlewick: stopped by an error: %s\n", e.what());
   } catch (...) {

@@ -44,6 +44,18 @@ std::string CheckFolder(const std::string& option, const std::string& dir, bool 
 ParseResult& CheckCombinations(ParseResult& r) {
   if (r.error.empty() && r.options.headless && !r.options.screenshot.empty())
     r.error = "option --screenshot needs the window; it cannot be used with --headless";
+  const Options& o = r.options;
+  if (r.error.empty() && !o.record.empty() && !o.replay.empty())
+    r.error = "options --record and --replay cannot be used together";
+  // A replay runs the recorded options; only how it is shown may change.
+  if (r.error.empty() && !o.replay.empty() &&
+      (o.seconds || o.fixedDt || o.seedGiven || !o.dataDir.empty() || !o.assetsDir.empty() || !o.scene.empty() ||
+       o.autoplay || o.levels || !o.level.empty() || o.offline || !o.server.empty() || !o.lang.empty() || o.noAdId ||
+       o.watch))
+    r.error = "option --replay takes the run's options from its file; only --headless, --verbose, --strict and "
+              "--screenshot go with it";
+  if (r.error.empty() && !o.record.empty() && o.watch)
+    r.error = "option --watch changes content while the game runs; a recording of it could not be replayed";
   if (r.error.empty()) r.error = CheckGameOptions(r.options);
   return r;
 }
@@ -62,7 +74,10 @@ const char* Usage() {
          "  --assets DIR      folder of the packaged content\n"
          "  --scene NAME      start the named scene instead of the start-up scene\n"
          "  --strict          exit with status 3 when a warning or an error was logged\n"
-         "  --screenshot FILE write the last frame as a PNG before exiting (not with --headless)\n") +
+         "  --screenshot FILE write the last frame as a PNG before exiting (not with --headless)\n"
+         "  --record FILE     write the run (options, seed, input, each frame's state) to a replay file\n"
+         "  --replay FILE     play a replay file back; exit 1 at the first frame that differs, 2 on a bad file\n"
+         "  --watch           reload changed levels, prefabs, materials and texts while running\n") +
          GameUsage() +
          "  --help            this text\n"
          "  --version         the version\n";
@@ -124,6 +139,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "option --screenshot needs a file name";
         return r;
       }
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(a == "--record" ? o.record : o.replay)) return r;
+      if ((a == "--record" ? o.record : o.replay).empty()) {
+        r.error = "option " + a + " needs a file name";
+        return r;
+      }
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (ParseGameOption(args, i, o, r.error)) {
       if (!r.error.empty()) return r;
     } else {

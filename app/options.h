@@ -20,6 +20,9 @@ struct Options {
   std::string scene;               // start a scene other than the start-up scene
   bool strict = false;             // exit 3 when any warning or error was logged
   std::string screenshot;          // write the last frame's view as a PNG before exit (needs the window)
+  std::string record;              // write the run to this replay file
+  std::string replay;              // play this replay file back
+  bool watch = false;              // reload changed content files while running
   bool help = false;
   bool version = false;
 

@@ -99,7 +99,16 @@ Asset* AssetDatabase::Add(const std::string& path, std::unique_ptr<Asset> asset)
 
 void AssetDatabase::Clear() {
   assets_.clear();
+  retired_.clear();
   failed_.clear();
+}
+
+void AssetDatabase::Forget(const std::string& path) {
+  failed_.erase(path);
+  auto it = assets_.find(path);
+  if (it == assets_.end()) return;
+  retired_.push_back(std::move(it->second));
+  assets_.erase(it);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/registry.h"
 
@@ -64,9 +65,14 @@ class AssetDatabase {
   // Adds an asset made in code (tests, generated content) under a path.
   Asset* Add(const std::string& path, std::unique_ptr<Asset> asset);
   void Clear();
+  // Drops the asset at `path` (its file changed on disk), so the next Load
+  // reads the file again. Objects that hold the old asset keep it: it stays
+  // alive, unnamed, until the world ends. A path never loaded is ignored.
+  void Forget(const std::string& path);
 
  private:
   std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
+  std::vector<std::unique_ptr<Asset>> retired_;
   std::unordered_map<std::string, bool> failed_;
 };
 

@@ -99,6 +99,11 @@ std::shared_ptr<SceneBlueprint> SceneCatalog::Blueprint(const std::string& name)
 }
 
 
+void SceneCatalog::Forget(const std::string& name) {
+  std::string file = SceneFile(name);
+  parsed_.remove_if([&file](const auto& entry) { return entry.first == file; });
+}
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
   out.reserve(roots_.size());

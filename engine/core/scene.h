@@ -93,6 +93,9 @@ class SceneCatalog {
   // with the content loader's log line, when it cannot be read.
   std::shared_ptr<SceneBlueprint> Blueprint(const std::string& name);
   std::size_t ParsedCount() const { return parsed_.size(); }
+  // Drops the parsed file of scene `name` (its file changed on disk), so the
+  // next load reads it again. Scenes built from it are left as they are.
+  void Forget(const std::string& name);
 
  private:
   std::string root_;

@@ -21,6 +21,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -379,6 +380,23 @@ class InputSystem : public System {
 
   EventSystem& Events() { return events_; }
 
+  // One queued event as an Inject call made it (after its checks).
+  struct RawEvent {
+    enum class Kind { Down, Move, Up, Cancel, Key, Text } kind = Kind::Move;
+    int id = 0;
+    Vector2 position{0, 0};
+    KeyCode key = KeyCode::None;
+    bool down = false;
+    std::string text;
+  };
+  // Recording and replaying input: the hook sees every event an Inject call
+  // is about to queue and returns whether it is queued. One hook at a time;
+  // an empty function removes it. Cost: one call per injected event.
+  using InjectionHook = std::function<bool(const RawEvent&)>;
+  void SetInjectionHook(InjectionHook hook) { hook_ = std::move(hook); }
+  // Queues a recorded event as its Inject call would (through the hook).
+  void Inject(RawEvent event);
+
   // This frame's state (read through Input).
   struct Button {
     bool held = false, down = false, up = false;
@@ -394,14 +412,6 @@ class InputSystem : public System {
   std::span<const PointerFrame> Frames() const { return frames_; }
 
  private:
-  struct RawEvent {
-    enum class Kind { Down, Move, Up, Cancel, Key, Text } kind = Kind::Move;
-    int id = 0;
-    Vector2 position{0, 0};
-    KeyCode key = KeyCode::None;
-    bool down = false;
-    std::string text;
-  };
   struct PointerState {
     int id = 0;
     Vector2 position{0, 0}, previous{0, 0};
@@ -412,6 +422,7 @@ class InputSystem : public System {
   void BuildFrame();
 
   std::vector<RawEvent> queue_;
+  InjectionHook hook_;
   std::vector<PointerState> states_;  // mouse buttons and touches, touches in the order they began
   Vector2 mousePosition_{0, 0}, mousePrevious_{0, 0};
   bool mousePresent_ = false;

@@ -49,19 +49,19 @@ InputSystem& InputSystem::Current() { return World::Current().GetSystem<InputSys
 // ---- injection ---------------------------------------------------------------
 
 void InputSystem::InjectPointerDown(int id, Vector2 position) {
-  queue_.push_back({RawEvent::Kind::Down, id, position, KeyCode::None, true, {}});
+  Inject({RawEvent::Kind::Down, id, position, KeyCode::None, true, {}});
 }
 
 void InputSystem::InjectPointerMove(int id, Vector2 position) {
-  queue_.push_back({RawEvent::Kind::Move, id, position, KeyCode::None, false, {}});
+  Inject({RawEvent::Kind::Move, id, position, KeyCode::None, false, {}});
 }
 
 void InputSystem::InjectPointerUp(int id, Vector2 position) {
-  queue_.push_back({RawEvent::Kind::Up, id, position, KeyCode::None, false, {}});
+  Inject({RawEvent::Kind::Up, id, position, KeyCode::None, false, {}});
 }
 
 void InputSystem::InjectPointerCancel(int id) {
-  queue_.push_back({RawEvent::Kind::Cancel, id, {0, 0}, KeyCode::None, false, {}});
+  Inject({RawEvent::Kind::Cancel, id, {0, 0}, KeyCode::None, false, {}});
 }
 
 void InputSystem::InjectKey(KeyCode key, bool down) {
@@ -69,14 +69,19 @@ void InputSystem::InjectKey(KeyCode key, bool down) {
     platform::log::Warning("Input: key code " + std::to_string(static_cast<int>(key)) + " is not a key; ignored");
     return;
   }
-  queue_.push_back({RawEvent::Kind::Key, 0, {0, 0}, key, down, {}});
+  Inject({RawEvent::Kind::Key, 0, {0, 0}, key, down, {}});
 }
 
 void InputSystem::InjectText(const std::string& utf8) {
   bool dropped = false;
   std::string text = ValidUtf8(utf8, dropped);
   if (dropped) platform::log::Warning("Input: typed text was not valid UTF-8; dropped the broken bytes");
-  if (!text.empty()) queue_.push_back({RawEvent::Kind::Text, 0, {0, 0}, KeyCode::None, false, std::move(text)});
+  if (!text.empty()) Inject({RawEvent::Kind::Text, 0, {0, 0}, KeyCode::None, false, std::move(text)});
+}
+
+void InputSystem::Inject(RawEvent event) {
+  if (hook_ && !hook_(event)) return;
+  queue_.push_back(std::move(event));
 }
 
 // ---- the frame -------------------------------------------------------------

@@ -9,6 +9,7 @@
 // another thread cannot tear them.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,5 +111,31 @@ std::vector<std::string> ListFiles(const std::string& dir);
 
 // Size of the file in bytes; nullopt and a log line when it cannot be read.
 std::optional<std::uint64_t> FileSize(const std::string& path);
+
+// ---- Watching a folder ------------------------------------------------------
+
+// Follows a folder tree for files written, moved in, moved out or removed
+// (inotify; folders made later are followed too). Poll never waits, so a
+// game loop can call it once a frame.
+class FolderWatcher {
+ public:
+  FolderWatcher();
+  ~FolderWatcher();
+  FolderWatcher(const FolderWatcher&) = delete;
+  FolderWatcher& operator=(const FolderWatcher&) = delete;
+
+  // Starts following `root` and every folder below it; false with one log
+  // line when it cannot. Costs one watch per folder.
+  bool Start(const std::string& root);
+  bool IsWatching() const;
+  // The files changed since the last call, relative to the root with "/",
+  // each once, in the order first seen. One non-blocking read; nothing when
+  // nothing changed.
+  std::vector<std::string> Poll();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace platform::fs

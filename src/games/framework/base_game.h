@@ -68,6 +68,8 @@ class BaseGame : public engine::Component {
   bool HasLost() const { return runState == RunState::LOSE; }
   bool IsRunning() const { return runState == RunState::RUNNING; }
   RunState GetRunState() const { return runState; }
+  // The score the game has counted so far.
+  int GetScore() const { return _score; }
   // The last frame's duration, seconds.
   float GetDeltaTime() const { return deltaTime; }
   // Shows this game's light and hides the light of every other game of the

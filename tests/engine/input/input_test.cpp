@@ -211,3 +211,47 @@ TEST_F(Keys, DropBrokenUtf8AndKeepTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+using InjectionHook = InputWorld;
+
+// What a recorder and a replayer need: every injected event seen once, in
+// order, and a hook that refuses one keeps it out of the frame, while
+// Inject of a refused kind still goes through a hook that lets it pass.
+TEST_F(InjectionHook, SeesEveryInjectedEventAndDropsThoseItRefuses) {
+  using Kind = engine::InputSystem::RawEvent::Kind;
+  engine::InputSystem& input = engine::InputSystem::Current();
+  std::vector<Kind> seen;
+  bool pass = false;
+  input.SetInjectionHook([&](const engine::InputSystem::RawEvent& e) {
+    seen.push_back(e.kind);
+    return pass;
+  });
+  input.InjectPointerDown(0, {5, 5});
+  input.InjectKey(KeyCode::A, true);
+  input.InjectText("x");
+  Frame();
+  EXPECT_EQ(seen, (std::vector<Kind>{Kind::Down, Kind::Key, Kind::Text}));
+  EXPECT_EQ(Input::TouchCount(), 0);
+  EXPECT_FALSE(Input::GetKey(KeyCode::A));
+  EXPECT_EQ(Input::InputString(), "");
+
+  pass = true;
+  engine::InputSystem::RawEvent replayed;
+  replayed.kind = Kind::Down;
+  replayed.id = 0;
+  replayed.position = {7, 8};
+  input.Inject(replayed);
+  Frame();
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(7, 8));
+
+  input.SetInjectionHook({});
+  input.InjectPointerUp(0, {7, 8});
+  Frame();
+  EXPECT_EQ(seen.size(), 4u);  // no hook, nothing seen
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+}  // namespace
