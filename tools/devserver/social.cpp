@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -155,7 +156,7 @@ SocialAnswer SocialStore::Social(const json& social, const SocialRequest& reques
     long long expiresAt = NowSeconds() + seconds;
     {
       std::lock_guard lock(mutex_);
-      tokens_[token] = {{"userId", userId}, {"expiresAt", expiresAt}};
+      tokens_[token] = {{"userId", userId}, {"expiresAt", expiresAt}, {"permissions", granted}};
       Save();
     }
     return Ok({{"accessToken", token}, {"userId", userId}, {"expiresAt", expiresAt}, {"permissions", granted}});
@@ -172,6 +173,8 @@ SocialAnswer SocialStore::Social(const json& social, const SocialRequest& reques
   const json* user = FindUser(social, userId);
   if (!user) return Fail(401, "the token's user is no longer a test user");
   if (route == "graph/me") return Ok(Profile(*user, base));
+  if (route.starts_with("graph/me/") && !Granted(request.bearer, "user_friends"))
+    return Fail(403, "the permission user_friends was not granted");
   if (route == "graph/me/friends") return Ok({{"data", Friends(social, *user, true, base)}});
   if (route == "graph/me/invitable_friends") return Ok({{"data", Friends(social, *user, false, base)}});
   // social/apprequests: every recipient must be a friend.
@@ -262,6 +265,13 @@ SocialAnswer SocialStore::Player(const json& social, const SocialRequest& reques
   (*marked)["messageState"] = "read";
   Save();
   return Ok({{"message", "ok"}, {"alreadyRead", already}});
+}
+
+bool SocialStore::Granted(const std::string& token, const std::string& permission) const {
+  std::lock_guard lock(mutex_);
+  if (!tokens_.contains(token)) return false;
+  json granted = tokens_[token].value("permissions", json::array());
+  return granted.is_array() && std::find(granted.begin(), granted.end(), json(permission)) != granted.end();
 }
 
 void SocialStore::Load() {

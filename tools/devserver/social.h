@@ -10,6 +10,7 @@
 //   social/picture/<id>.png       GET     nothing              the user's profile picture (PNG)
 //   graph/me                      GET     Bearer access token  {"id", "name", "picture": {"data": {"url"}}}
 //   graph/me/friends              GET     Bearer access token  {"data": [friends who play, as above]}
+//                                         and "user_friends"
 //   graph/me/invitable_friends    GET     Bearer access token  {"data": [friends who do not play]}
 //   social/apprequests            POST    Bearer access token  {"request", "to": [ids]}
 //   player/data/fetch, .../save   POST    Social-Token header  {"data": "<record JSON text>"} / {"message"}
@@ -69,6 +70,7 @@ class SocialStore {
   SocialAnswer Player(const nlohmann::json& social, const SocialRequest& request);
   // The user of a valid token, "" otherwise.
   std::string UserOf(const std::string& token) const;
+  bool Granted(const std::string& token, const std::string& permission) const;
   void Load();
   void Save() const;
 

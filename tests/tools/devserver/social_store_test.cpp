@@ -73,7 +73,7 @@ class SocialStore : public ::testing::Test {
   }
 
   std::string Login(const std::string& userId) {
-    Reply reply = Call("POST", "social/login", "", {{"userId", userId}, {"permissions", {"public_profile"}}});
+    Reply reply = Call("POST", "social/login", "", {{"userId", userId}, {"permissions", {"public_profile", "user_friends"}}});
     EXPECT_EQ(reply.status, 200);
     return reply.body.value("accessToken", "");
   }
@@ -103,6 +103,10 @@ TEST_F(SocialStore, TheGraphAnswersForTheTokensUser) {
   EXPECT_EQ(Call("GET", "graph/me/invitable_friends", ann).body["data"][0]["id"], "3");
 
   EXPECT_EQ(Call("GET", "graph/me").status, 401);
+  Reply onlyProfile = Call("POST", "social/login", "", {{"userId", "1"}, {"permissions", {"public_profile"}}});
+  std::string declined = onlyProfile.body["accessToken"];
+  EXPECT_EQ(Call("GET", "graph/me", declined).status, 200);
+  EXPECT_EQ(Call("GET", "graph/me/friends", declined).status, 403) << "user_friends was declined";
   EXPECT_EQ(Call("GET", "graph/me", "made-up").status, 401);
 }
 
