@@ -174,6 +174,14 @@ struct Server::Impl {
         return Record(std::move(seen), request.has_header(TOKEN_HEADER) ? "wrong token" : "no token");
       }
       if (entry.value("store", false) && detail::SocialStore::IsPlayerRoute(key)) {
+        // A fault with an error status fails the request before the store
+        // sees it; any other fault (a drop, a delay, a 201) spoils only the
+        // answer of a request the store carried out, as a lost answer does.
+        json fault = entry.value("fault", json());
+        if (fault.is_object() && fault.value("status", 200) >= 400) {
+          seen.status = Send(response, Message(fault.value("status", 500), "scripted failure"), fault);
+          return Record(std::move(seen), "");
+        }
         detail::SocialAnswer answer = social->Handle(content, SocialRequestOf(request, key), Base());
         seen.status = Send(response, {answer.status, std::move(answer.body), answer.contentType}, entry.value("fault", json()));
         return Record(std::move(seen), answer.note);

@@ -193,7 +193,7 @@ class SyncDataManager : public Utilities::SingletonPersistent<SyncDataManager> {
   bool IsConflictData() const { return isConflictData_; }
   const std::optional<SyncGameData>& OnlineData() const { return onlineSaveData_; }
   bool IsWaitingForSyncData() const { return isWaitingForSyncData_; }
-  bool IsContactingServer() const { return *isContactingServer_; }
+  bool IsContactingServer() const { return *isContactingServer_ > 0; }
   // Uploads started in this run (each a request to SYNC_API).
   int UploadsStarted() const { return uploadsStarted_; }
 
@@ -204,7 +204,8 @@ class SyncDataManager : public Utilities::SingletonPersistent<SyncDataManager> {
   bool isConflictData_ = false;
   std::optional<SyncGameData> onlineSaveData_;
   bool isWaitingForSyncData_ = false;
-  std::shared_ptr<bool> isContactingServer_ = std::make_shared<bool>(false);
+  // Requests under way: a forced upload may overlap another request.
+  std::shared_ptr<int> isContactingServer_ = std::make_shared<int>(0);
   int uploadsStarted_ = 0;
 };
 

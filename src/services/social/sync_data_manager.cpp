@@ -16,6 +16,15 @@ constexpr const char* TAG = "[Plimsa]";
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
+// Counts a request under way while it lives (also when its routine is stopped).
+struct UnderWay {
+  explicit UnderWay(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+  ~UnderWay() { --*count_; }
+  UnderWay(const UnderWay&) = delete;
+  UnderWay& operator=(const UnderWay&) = delete;
+  std::shared_ptr<int> count_;
+};
+
 // The facebook id of the player, while logged in.
 std::string PlayerId() {
   FBManager* fb = FBManager::Instance();
@@ -48,10 +57,9 @@ void SyncDataManager::OnSynchronizationData() {
 }
 
 engine::Routine SyncDataManager::FetchingData() {
-  Logger::Info(std::string("FetchingData Call: ") + TrueFalse(*isContactingServer_), TAG);
-  if (*isContactingServer_ || !gameInfo || !saveGameData) co_return;
-  *isContactingServer_ = true;
-  SDK::ClearOnExit clear(isContactingServer_);
+  Logger::Info(std::string("FetchingData Call: ") + TrueFalse(IsContactingServer()), TAG);
+  if (IsContactingServer() || !gameInfo || !saveGameData) co_return;
+  UnderWay underWay(isContactingServer_);
   FetchInfo body{SDK::DeviceInfo::Instance().PLUID(), PlayerId(), platform::sdk::Device::ApplicationIdentifier()};
   platform::http::Request request = social_detail::PlayerRequest(
       *gameInfo, FETCH_API, SDK::GetBodyRawFromSerializeClass(body), social_detail::AccessToken(), TIMEOUT_SECONDS);
@@ -123,7 +131,7 @@ void SyncDataManager::OnChooseServerData() {
 void SyncDataManager::ForceSynchronizeData(bool forceSync) {
   FBManager* fb = FBManager::Instance();
   if (!fb || !fb->HasAccessToken() || isWaitingForSyncData_ || !gameInfo || !saveGameData) return;
-  if (!forceSync && *isContactingServer_) return;
+  if (!forceSync && IsContactingServer()) return;
   Logger::Info("Synchronize Call", TAG);
   // Built now, while the player is still logged in (a logout follows at once).
   SyncInfo body{SDK::DeviceInfo::Instance().PLUID(), fb->GetUserID(), platform::sdk::Device::ApplicationIdentifier(),
@@ -132,9 +140,8 @@ void SyncDataManager::ForceSynchronizeData(bool forceSync) {
 }
 
 engine::Routine SyncDataManager::SynchronizingData(SyncInfo body, std::string token) {
-  *isContactingServer_ = true;
+  UnderWay underWay(isContactingServer_);
   ++uploadsStarted_;
-  SDK::ClearOnExit clear(isContactingServer_);
   Logger::Info("SynchronizingData start", TAG);
   platform::http::Request request = social_detail::PlayerRequest(*gameInfo, SYNC_API, SDK::GetBodyRawFromSerializeClass(body),
                                                                  token, TIMEOUT_SECONDS);
