@@ -40,6 +40,8 @@ void FBManager::Awake() {
   if (Instance() != this) return;
 }
 
+void FBManager::Start() { FBAppActive({}); }
+
 void FBManager::Update() { Social::Poll(); }
 
 void FBManager::OnApplicationPause(bool paused) {

@@ -22,6 +22,7 @@ class StandInSocialSdk : public SDK::SocialSdk {
 void InstallSocialSdk(const std::string& serverBaseUrl) {
   platform::sdk::Social::SetServer(serverBaseUrl);
   SDK::SetSocialSdk(std::make_shared<StandInSocialSdk>());
+  InstallSocialDialogs();
 }
 
 }  // namespace Plimsa

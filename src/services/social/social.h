@@ -41,10 +41,16 @@
 
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
+#include "platform/sdk/sdk.h"
 #include "src/core/events/events.h"
 #include "src/core/settings/settings.h"
 #include "src/core/singleton/singleton.h"
 #include "src/core/utils/utils.h"
+#include "src/ui/viewstack/viewstack.h"
+
+namespace platform::console {
+class Console;
+}
 
 namespace Plimsa {
 
@@ -53,6 +59,9 @@ namespace Plimsa {
 // it show its login and friend-picker dialogs over the view stack. Safe to
 // call more than once.
 void InstallSocialSdk(const std::string& serverBaseUrl);
+// Shows the SDK's login and friend-picker dialogs as SocialPickerView over
+// the view stack (part of InstallSocialSdk; tests script their own).
+void InstallSocialDialogs();
 
 // ---- Users ---------------------------------------------------------------------
 
@@ -105,6 +114,8 @@ class FBManager : public Utilities::SingletonPersistent<FBManager> {
   void Awake() override;
   // Delivers the social SDK's answers (one look per open request).
   void Update() override;
+  // The valid-login check of the start: FBAppActive without a callback.
+  void Start() override;
   // A resume reports the activation again (no callback, no status check).
   void OnApplicationPause(bool paused) override;
 
@@ -297,6 +308,185 @@ class Messenger : public Utilities::SingletonPersistent<Messenger> {
   std::shared_ptr<bool> isFetchingMessages_ = std::make_shared<bool>(false);
   std::shared_ptr<int> requestsUnderWay_ = std::make_shared<int>(0);
   std::set<std::string> marking_;  // claims with a request under way
+};
+
+// ---- Screens ---------------------------------------------------------------------------
+
+// One row: a name, an avatar and an action button.
+class GiftFriendItem : public engine::Component {
+ public:
+  engine::Ref<engine::Text> PlayerName;
+  engine::Ref<engine::RawImage> Avatar;
+  engine::Ref<engine::GameObject> button;
+  std::string itemID;
+  std::function<void(GiftFriendItem*)> ButtonCallback;
+
+  // Bound to the row's button.
+  void OnButtonPressed();
+};
+
+// Rows made from a template under a parent, reused once inactive.
+class RowPool {
+ public:
+  // The first inactive row, else a new copy of the template under content
+  // (inactive until the caller activates it). Null without a template.
+  GiftFriendItem* GetItem(GiftFriendItem* itemTemplate, engine::Transform* content);
+  // Deactivates every active row.
+  void ResetFriendItems();
+  // Stacks the active rows from the top of their parent, in the order they
+  // were made, spacing units apart (the engine has no layout groups).
+  void LayOut(float spacing = 24.0f) const;
+  const std::vector<engine::Ref<GiftFriendItem>>& Items() const { return poolItems_; }
+
+ private:
+  std::vector<engine::Ref<GiftFriendItem>> poolItems_;
+};
+
+// The friends who play, each with a send button.
+class GiftingTab : public engine::Component {
+ public:
+  static constexpr const char* GIFT_TEXT = "{0} sent you a gift! Check it out!";
+  static constexpr const char* GIFT_MESSAGE = "1 heart";
+
+  engine::Ref<GiftFriendItem> ItemTemplate;
+  engine::Ref<engine::Transform> Content;
+  engine::Ref<engine::GameObject> NotLoginContent;
+
+  void Start() override;
+  void OnEnable() override;
+  void RefreshList();
+  void OnSendGiftPressed(GiftFriendItem* item);
+  const RowPool& Pool() const { return pool_; }
+
+ private:
+  void EnableStep();
+  RowPool pool_;
+  bool isStarted_ = false;
+};
+
+// The gifts received, each with a collect button.
+class GiftsInboxTab : public engine::Component {
+ public:
+  engine::Ref<GiftFriendItem> InboxItemPref;
+  engine::Ref<engine::Transform> Content;
+  engine::Ref<engine::GameObject> EmptyObject;
+
+  void Start() override;
+  void OnEnable() override;
+  // Also asks for the friends first when they are not known yet, since a
+  // gift shows only with its sender's name and picture.
+  void RefreshList();
+  void OnCollectGiftPressed(GiftFriendItem* item);
+  const RowPool& Pool() const { return pool_; }
+
+ private:
+  void ShowGifts(bool result);
+  RowPool pool_;
+  bool isStarted_ = false;
+};
+
+// The notification badge: shows the gift count while it is above 0.
+class GiftBadge : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> badge;
+  engine::Ref<engine::Text> label;
+  // Reads Messenger's count: one comparison per frame.
+  void Update() override;
+
+ private:
+  int shown_ = -1;
+};
+
+// A banner with the text of a push message; its animator's trigger "Show".
+class UIMessageNotify : public engine::Component {
+ public:
+  engine::Ref<engine::Text> content;
+  void Awake() override;
+  void OnMessageNotify(const std::string& message);
+
+ private:
+  engine::Ref<engine::Animator> animator_;
+};
+
+// A screen of this module on the view stack: a close button pops it.
+class SocialView : public UIView {
+ public:
+  void OnClosePressed() { OnClose(); }
+};
+
+// The social SDK's dialogs as a screen: a list of names to pick one from, a
+// cancel button, and for a login the "share my friends" switch.
+class SocialPickerView : public SocialView {
+ public:
+  engine::Ref<engine::Text> Title;
+  engine::Ref<GiftFriendItem> ItemTemplate;
+  engine::Ref<engine::Transform> Content;
+  engine::Ref<engine::GameObject> PermissionRow;
+  engine::Ref<engine::Text> PermissionLabel;
+
+  struct Request {
+    std::string title;
+    std::vector<platform::sdk::SocialUser> entries;
+    bool askFriendsPermission = false;
+    // The picked id, or none for a cancel.
+    std::function<void(std::optional<std::string> picked, bool friendsShared)> done;
+  };
+  // Fills the screen; a second Show answers the first request as cancelled.
+  void Show(Request request);
+  void OnCancelPressed();
+  void OnTogglePermission();
+  void OnDestroy() override;
+  bool FriendsShared() const { return friendsShared_; }
+
+ private:
+  void Finish(std::optional<std::string> picked);
+  std::optional<Request> request_;
+  RowPool pool_;
+  bool friendsShared_ = true;
+};
+
+// The conflict choice: the local and the cloud record side by side, a
+// button for each. The local record stays until the player presses one.
+class SocialConflictView : public SocialView {
+ public:
+  engine::Ref<engine::Text> LocalLabel;
+  engine::Ref<engine::Text> CloudLabel;
+  void OnLoaded() override;
+  void OnChooseMine();
+  void OnChooseCloud();
+};
+
+// The start-up scene's link between the social components and the screens:
+// wired listeners call its methods, and it adds the console commands and
+// installs the social SDK for this run's back-end at creation.
+class SocialScreensHost : public engine::Component {
+ public:
+  engine::AssetRef<GameInfo> gameInfo;
+  void Awake() override;
+  void OpenConflict();
+  void OpenFriends();
+  void OpenInbox();
+  void OpenLogin();
+};
+
+// Entry points of the screens (the settings screen and the debug console use them).
+class SocialScreens {
+ public:
+  static constexpr const char* LOGIN_VIEW = "UI/Views/SocialPicker";
+  static constexpr const char* FRIENDS_VIEW = "UI/Views/SocialFriends";
+  static constexpr const char* INBOX_VIEW = "UI/Views/SocialInbox";
+  static constexpr const char* CONFLICT_VIEW = "UI/Views/SocialConflict";
+
+  // Each pushes its screen onto the foreground layer; false (with a log line)
+  // without a view stack.
+  static bool OpenFriends();
+  static bool OpenInbox();
+  // The choice between the local and the cloud record.
+  static bool OpenConflict();
+  // The login button: FBManager's interactive login (its dialog is a screen).
+  static bool OpenLogin();
+  // "social-login", "social-logout", "social-friends", "social-inbox".
+  static void RegisterCommands(platform::console::Console& console);
 };
 
 }  // namespace Plimsa

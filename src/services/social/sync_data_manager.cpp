@@ -37,6 +37,7 @@ void SyncDataManager::Awake() {
   SingletonPersistent::Awake();
   if (Instance() != this) return;
   isConflictData_ = false;
+  if (saveGameData) saveGameData->LoadLocal();
 }
 
 void SyncDataManager::OnApplicationFocus(bool focused) {
