@@ -18,4 +18,15 @@ bool ReadContentFile(const std::string& dir, const std::string& name, std::strin
 // text with every "{base}" replaced by base.
 std::string WithBase(std::string text, const std::string& base);
 
+// The most events the game puts in one tracking batch.
+inline constexpr std::size_t MAX_TRACKING_BATCH = 5;
+
+// Whether an endpoint key is one of the tracking endpoints ("tracking/...").
+bool IsTrackingEndpoint(const std::string& key);
+// What is wrong with the parsed body of a tracking request ("" when
+// nothing): an impression report needs a text adUnitId and a number
+// revenue; any other tracking endpoint takes a batch, an object whose
+// subMessages list holds 1 to MAX_TRACKING_BATCH events with a text eventName.
+std::string TrackingBodyFault(const std::string& key, const nlohmann::json& body);
+
 }  // namespace devserver::detail

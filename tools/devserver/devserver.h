@@ -32,9 +32,21 @@
 // Every entry may carry a fault: {"status": 500, "delayMs": 3000, "drop":
 // true, "malformed": true, "oversizedBytes": 5000000}: another status, a
 // delay before the answer, a connection closed before the body, a body that
-// is not JSON, or a body of that many bytes. server.json is read anew for
-// every request, so a running server follows edits (and tests can switch
-// faults between requests).
+// is not JSON, or a body of that many bytes. With "times": N the fault hits
+// only the first N requests of that entry (counted since Start or
+// ClearRequests), so "fails once, then answers" needs no edit in between.
+// server.json is read anew for every request, so a running server follows
+// edits (and tests can switch faults between requests).
+//
+// The tracking endpoints ("tracking/event", "tracking/xpromo",
+// "tracking/impression", any "tracking/..." the content lists) also check
+// what they receive: a body that is not a batch of 1 to 5 events (an
+// impression report: an object with a text adUnitId and a number revenue)
+// is answered 400 with a message naming what was wrong, whatever the entry
+// says. Every tracking request with the right token is recorded with its
+// parsed body and the status answered: Tracked() in-process, and
+// GET /devserver/tracking (a JSON object of endpoint -> list of
+// {"status", "body"}) for the debug console or a person with curl.
 //
 // Each request is logged as one line "devserver: POST /path -> 200" (token
 // values never appear) and kept for tests. Threads: the server answers on
@@ -46,6 +58,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace devserver {
 
 struct SeenRequest {
@@ -56,6 +70,13 @@ struct SeenRequest {
   std::string contentType;  // of the request
   std::string tokenName;    // the configured token it carried ("plimsaToken"), "" for none or a wrong one
   int status = 0;           // the status answered; 0 for a dropped connection
+};
+
+// One request a tracking endpoint received.
+struct TrackedRequest {
+  std::string endpoint;  // "tracking/event"
+  nlohmann::json body;   // the parsed body, null when it was not JSON
+  int status = 0;        // the status answered; 0 for a dropped connection
 };
 
 class Server {
@@ -86,7 +107,12 @@ class Server {
   std::vector<SeenRequest> Requests() const;
   // How many requests named this path ("/player/auth/v2").
   int Count(std::string_view path) const;
+  // Also forgets the tracking records and restarts the "times" counts.
   void ClearRequests();
+
+  // What the tracking endpoints received, oldest first; only those of
+  // endpoint ("tracking/impression") when it is given.
+  std::vector<TrackedRequest> Tracked(std::string_view endpoint = {}) const;
 
   // Where the request lines go; standard output by default, an empty
   // function silences them.

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* HOST = "127.0.0.1";
 constexpr const char* PROXY_PATH = "/game/proxy";
+constexpr const char* TRACKING_RECORD_PATH = "/devserver/tracking";
 constexpr const char* TOKEN_HEADER = "Plimsa-Token";
 constexpr const char* SOCIAL_TOKEN_HEADER = "Social-Token";
 constexpr const char* MALFORMED_BODY = "<html>this answer is not JSON";
@@ -61,6 +62,7 @@ struct Server::Impl {
 
   mutable std::mutex mutex;
   std::vector<SeenRequest> seen;
+  std::vector<TrackedRequest> tracked;
   std::function<void(const std::string&)> log = [](const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -110,6 +112,26 @@ struct Server::Impl {
     if (entry.contains("contentType") && entry["contentType"].is_string())
       answer.contentType = entry["contentType"].get<std::string>();
     return true;
+  }
+
+  // The fault of an entry for this request: none once its "times" requests
+  // of the same path have been answered.
+  json FaultFor(const json& fault, const std::string& path) const {
+    if (!fault.is_object() || !fault.contains("times")) return fault;
+    int times = fault.value("times", 0);
+    std::lock_guard lock(mutex);
+    int earlier = 0;
+    for (const SeenRequest& s : seen)
+      if (s.path == path) ++earlier;
+    return earlier < times ? fault : json();
+  }
+
+  // The tracking records as the debug console reads them.
+  Answer TrackingRecord() const {
+    json record = json::object();
+    std::lock_guard lock(mutex);
+    for (const TrackedRequest& t : tracked) record[t.endpoint].push_back({{"status", t.status}, {"body", t.body}});
+    return {200, record.dump()};
   }
 
   // Applies a fault to the answer and sends it; returns the status sent (0: dropped).
@@ -191,7 +213,26 @@ struct Server::Impl {
         Log("devserver: content: " + key + ": " + error);
         answer = Message(500, "the development server's content is unreadable");
       }
-      seen.status = Send(response, std::move(answer), entry.value("fault", json()));
+      if (!detail::IsTrackingEndpoint(key)) {
+        seen.status = Send(response, std::move(answer), FaultFor(entry.value("fault", json()), seen.path));
+        return Record(std::move(seen), "");
+      }
+      json body = json::parse(request.body, nullptr, false);
+      std::string wrong = detail::TrackingBodyFault(key, body);
+      if (!wrong.empty()) {
+        seen.status = Send(response, Message(400, wrong), nullptr);
+      } else {
+        seen.status = Send(response, std::move(answer), FaultFor(entry.value("fault", json()), seen.path));
+      }
+      {
+        std::lock_guard lock(mutex);
+        tracked.push_back({key, body.is_discarded() ? json() : std::move(body), seen.status});
+      }
+      return Record(std::move(seen), wrong);
+    }
+
+    if (request.path == TRACKING_RECORD_PATH) {
+      seen.status = Send(response, TrackingRecord(), nullptr);
       return Record(std::move(seen), "");
     }
 
@@ -216,6 +257,7 @@ struct Server::Impl {
     }
     const json& entry = files[key];
     if (request.path != PROXY_PATH) fault = entry.value("fault", json());
+    fault = FaultFor(fault, seen.path);
     Answer answer;
     if (!Body(entry, answer, error)) {
       Log("devserver: content: " + key + ": " + error);
@@ -329,6 +371,15 @@ int Server::Count(std::string_view path) const {
 void Server::ClearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->seen.clear();
+  impl_->tracked.clear();
+}
+
+std::vector<TrackedRequest> Server::Tracked(std::string_view endpoint) const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<TrackedRequest> out;
+  for (const TrackedRequest& t : impl_->tracked)
+    if (endpoint.empty() || t.endpoint == endpoint) out.push_back(t);
+  return out;
 }
 
 void Server::SetLog(std::function<void(const std::string&)> log) {

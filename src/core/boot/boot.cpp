@@ -4,6 +4,8 @@
 
 #include "src/core/progression/progression.h"
 #include "src/core/utils/utils.h"
+#include "src/services/tracking/tracking.h"
+#include "src/ui/screens/screens.h"
 
 using Plimsa::SDK::PlimsaSDK;
 
@@ -41,12 +43,18 @@ void Boot::Awake() {
   appHooks.bootSetupAds = [] {
     if (Boot* boot = Boot::Instance()) boot->SetupAds();
   };
+  ATTView::SetConsentPrompt([](std::function<void()> done) {
+    Boot* boot = Boot::Instance();
+    if (!boot) return false;
+    boot->TriggerATTPopup([done](AuthorizationStatusCallback::Status) { done(); });
+    return true;
+  });
   PlimsaSDK::SetSoundModeChangedHandler([](const std::string& mode) {
     if (Boot* boot = Boot::Instance()) boot->OnSoundModeChanged(mode);
   });
 
   const BootHooks& hooks = Hooks();
-  if (hooks.trackingInitialize) hooks.trackingInitialize(*gameInfo);
+  Plimsa::SDK::TrackingManager::Instance()->Initialize(*gameInfo);
   platform::sdk::Attribution::CreateInstance();
   if (hooks.setPaidRevenueHandler) {
     hooks.setPaidRevenueHandler([](const platform::sdk::AdRevenue& revenue) {
@@ -54,7 +62,7 @@ void Boot::Awake() {
     });
   }
   attributionHookId_ = platform::sdk::Attribution::AddEventHook([](const platform::sdk::AttributionEvent& event) {
-    if (const auto& log = Boot::Hooks().socialLogEvent) log(event);
+    Plimsa::SDK::CopyAttributionEventToSocial(event);
   });
 }
 

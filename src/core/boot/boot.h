@@ -36,9 +36,9 @@
 // ad-revenue conversion value, reports of the device's sound mode, and
 // re-checks the back-end when the app regains focus after the hand-over.
 //
-// Parts of the game built after the start-up (event tracking, the ad
-// mediation and audio ads, cross-promotion, push, the version check)
-// install their entry points in Boot::Hooks() when they start. Until then a
+// Event tracking (src/services/tracking) is reached directly. Parts of the
+// game built after the start-up (the ad mediation and audio ads,
+// cross-promotion, push, the version check) install their entry points in Boot::Hooks() when they start. Until then a
 // hook is empty and its call does nothing; a call that has a completion
 // (a callback, a routine to wait for, "has the ad SDK initialised")
 // completes at once.
@@ -97,14 +97,6 @@ class AuthorizationStatusCallback {
 // Entry points of the Parts built after the start-up. Each is installed by
 // its Part; an empty one behaves as the header comment says.
 struct BootHooks {
-  // ---- Event tracking (the tracking manager and the social SDK)
-  std::function<void(const Plimsa::GameInfo&)> trackingInitialize;
-  // Initialises the social SDK if needed and reports the app's activation;
-  // calls the callback when done (an empty hook calls it at once).
-  std::function<void(std::function<void()>)> fbAppActive;
-  // Copies one attribution event into the social SDK's event log.
-  std::function<void(const platform::sdk::AttributionEvent&)> socialLogEvent;
-
   // ---- Ad mediation and audio ads
   // Sets who hears the paid revenue the ad SDK reports (an empty function:
   // nobody). Boot sets a forwarder to the attribution SDK while enabled.

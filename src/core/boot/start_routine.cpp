@@ -4,6 +4,7 @@
 #include "src/core/utils/utils.h"
 #include "src/localization/localization.h"
 #include "src/services/remoteconfig/remoteconfig.h"
+#include "src/services/tracking/tracking.h"
 #include "src/ui/screens/screens.h"
 #include "src/ui/viewstack/viewstack.h"
 
@@ -74,8 +75,9 @@ engine::Routine Boot::BootSteps(std::shared_ptr<bool> finished) {
 
   SetupInstallTime();
   PlimsaSDK::SetupSoundModeDetector();
-  if (hooks.trackingInitialize) hooks.trackingInitialize(info);
-  if (hooks.fbAppActive) hooks.fbAppActive([] {});
+  Plimsa::SDK::TrackingManager* tracking = Plimsa::SDK::TrackingManager::Instance();
+  tracking->Initialize(info);
+  tracking->FBAppActive([] {});
 
   double startLoadingTime = Now();
   if (!GameApplication::Instance()) {

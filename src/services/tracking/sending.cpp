@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/http/http.h"
 #include "src/services/tracking/tracking.h"
 
@@ -69,6 +71,9 @@ engine::Routine TrackingManager::StartSendingEvents(Lane lane) {
 
 TrackingMessage TrackingManager::MakeMessage(std::vector<TrackingEvent> batch) const {
   DeviceInfo& device = DeviceInfo::Instance();
+  // The start-up has normally collected the facts already; this only makes
+  // sure a batch sent before that carries them too.
+  device.Init(nullptr);
   TrackingMessage message;
   message.bundleId = platform::sdk::Device::ApplicationIdentifier();
   message.country = device.Country();

@@ -1,6 +1,9 @@
 #include "src/core/utils/utils.h"
 #include "src/services/tracking/tracking.h"
 
+// A scene may place the manager; otherwise it makes itself when first reached.
+DW_REGISTER_COMPONENT(Plimsa::SDK::TrackingManager, "Plimsa.SDK.TrackingManager") {}
+
 namespace Plimsa::SDK {
 
 namespace {

@@ -119,6 +119,8 @@ TEST(UrlOpener, StoreAndReferrerLinksOpenTheStoresWebPage) {
   RecordingOpener opener;
   url::SetStoreWebBase("https://store.example/apps/details");
   ASSERT_TRUE(url::Open(url::StorePageAddress("com.doodlewick.game")));
+  // Openers run side by side; the record keeps their order only one at a time.
+  url::WaitForOpeners();
   ASSERT_TRUE(url::Open("market://details?id=co.maker.other&referrer=campaign_id%253Dc1"));
   url::SetStoreWebBase("");
   EXPECT_EQ(opener.Record(), (std::vector<std::string>{

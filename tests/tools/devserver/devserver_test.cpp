@@ -268,3 +268,84 @@ TEST(DevServerStart, RefusesAFolderWithoutContentAndABusyPort) {
   EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
   platform::log::SetConsoleEnabled(true);
 }
+
+// ---- Tracking endpoints ---------------------------------------------------------------------
+
+class DevServerTracking : public DevServer {
+ protected:
+  DevServerTracking() {
+    for (const char* endpoint : {"tracking/event", "tracking/xpromo", "tracking/impression"})
+      content["endpoints"][endpoint] = {{"token", "plimsaToken"}, {"answer", {{"message", "ok"}}}};
+    Write();
+  }
+
+  static std::string Batch(int events) {
+    json batch = {{"bundleId", "b"}, {"subMessages", json::array()}};
+    for (int i = 0; i < events; ++i) batch["subMessages"].push_back({{"eventName", "e" + std::to_string(i)}});
+    return batch.dump();
+  }
+};
+
+TEST_F(DevServerTracking, ChecksAndRecordsWhatTheTrackingEndpointsReceive) {
+  struct Case {
+    const char* endpoint;
+    std::string body;
+    long status;
+    const char* fault;  // in the answer's message and the request line
+  };
+  const std::vector<Case> cases = {
+      {"tracking/event", Batch(1), 200, ""},
+      {"tracking/event", Batch(5), 200, ""},
+      {"tracking/xpromo", Batch(2), 200, ""},
+      {"tracking/event", Batch(6), 400, "a batch holds 1 to 5 events, not 6"},
+      {"tracking/event", Batch(0), 400, "a batch holds 1 to 5 events, not 0"},
+      {"tracking/event", R"({"subMessages": [{"value": "1"}]})", 400, "every event of a batch needs a text eventName"},
+      {"tracking/xpromo", "<not json", 400, "the body is not a JSON object"},
+      {"tracking/impression", R"({"adUnitId": "u", "revenue": 0.01})", 200, ""},
+      {"tracking/impression", R"({"adUnitId": "u", "revenue": "0.01"})", 400, "an impression needs a number revenue"},
+      {"tracking/impression", R"({"revenue": 1})", 400, "an impression needs a text adUnitId"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.endpoint) + " " + c.body);
+    server.ClearRequests();
+    Reply reply = Send("POST", c.endpoint, "tok-a", c.body);
+    EXPECT_EQ(reply.status, c.status);
+    std::vector<devserver::TrackedRequest> tracked = server.Tracked(c.endpoint);
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_EQ(tracked[0].status, c.status);
+    EXPECT_EQ(tracked[0].body, json::parse(c.body, nullptr, false).is_discarded() ? json() : json::parse(c.body));
+    if (*c.fault) {
+      EXPECT_EQ(json::parse(reply.text).value("message", ""), c.fault);
+      EXPECT_NE(Lines().back().find(c.fault), std::string::npos) << Lines().back();
+    }
+  }
+  // A request without the token is refused and not recorded.
+  server.ClearRequests();
+  EXPECT_EQ(Send("POST", "tracking/event", std::nullopt, Batch(1)).status, 401);
+  EXPECT_TRUE(server.Tracked().empty());
+}
+
+TEST_F(DevServerTracking, AFaultWithTimesHitsOnlyTheFirstRequests) {
+  content["endpoints"]["tracking/impression"]["fault"] = {{"status", 500}, {"times", 2}};
+  Write();
+  std::vector<long> statuses;
+  for (int i = 0; i < 4; ++i) statuses.push_back(Send("POST", "tracking/impression", "tok-a", R"({"adUnitId":"u","revenue":1})").status);
+  EXPECT_EQ(statuses, (std::vector<long>{500, 500, 200, 200}));
+
+  server.ClearRequests();  // the count starts again
+  EXPECT_EQ(Send("POST", "tracking/impression", "tok-a", R"({"adUnitId":"u","revenue":1})").status, 500);
+}
+
+TEST_F(DevServerTracking, TheDebugConsoleReadsTheRecordOverHttp) {
+  EXPECT_EQ(Send("GET", "devserver/tracking").text, "{}");
+  Send("POST", "tracking/event", "tok-a", Batch(2));
+  Send("POST", "tracking/impression", "tok-a", R"({"adUnitId":"u","revenue":1})");
+
+  Reply reply = Send("GET", "devserver/tracking");
+  EXPECT_EQ(reply.status, 200);
+  json record = json::parse(reply.text);
+  ASSERT_EQ(record["tracking/event"].size(), 1u);
+  EXPECT_EQ(record["tracking/event"][0]["status"], 200);
+  EXPECT_EQ(record["tracking/event"][0]["body"]["subMessages"].size(), 2u);
+  EXPECT_EQ(record["tracking/impression"][0]["body"]["adUnitId"], "u");
+}

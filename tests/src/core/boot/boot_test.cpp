@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "boot_test_env.h"
+#include "src/services/tracking/tracking.h"
 
 using boottest::BootTest;
 using boottest::FRAME;
@@ -45,8 +46,14 @@ TEST_F(BootTest, ForwardsPaidRevenueAndAttributionEventsWhileEnabled) {
     revenueHandler = std::move(handler);
     ++handlerSets;
   };
-  std::vector<std::string> social;
-  Boot::Hooks().socialLogEvent = [&social](const platform::sdk::AttributionEvent& e) { social.push_back(e.kind); };
+  auto social = std::make_shared<Plimsa::SDK::RecordingSocialSdk>();
+  Plimsa::SDK::SetSocialSdk(social);
+  social->Init({});
+  auto names = [&social] {
+    std::vector<std::string> out;
+    for (const auto& e : social->Events()) out.push_back(e.eventName);
+    return out;
+  };
 
   Boot* boot = MakeBoot();
   ASSERT_TRUE(revenueHandler);
@@ -54,13 +61,31 @@ TEST_F(BootTest, ForwardsPaidRevenueAndAttributionEventsWhileEnabled) {
   revenue.revenue = 0.02;
   revenueHandler(revenue);  // the ad SDK reports a paid impression
   platform::sdk::Attribution::LogEvent("level_up", "3");
-  EXPECT_EQ(social, (std::vector<std::string>{"ad_revenue", "event"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"ad_revenue", "level_up"}));
 
   boot->SetEnabled(false);
   EXPECT_EQ(handlerSets, 2);
   EXPECT_FALSE(revenueHandler);  // unregistered
   platform::sdk::Attribution::LogEvent("level_up", "4");
-  EXPECT_EQ(social.size(), 2u);
+  EXPECT_EQ(social->Events().size(), 2u);
+  Plimsa::SDK::SetSocialSdk(nullptr);
+}
+
+TEST_F(BootTest, ReachesTheTrackingManagerAndReportsTheAppsActivation) {
+  auto social = std::make_shared<Plimsa::SDK::RecordingSocialSdk>();
+  Plimsa::SDK::SetSocialSdk(social);
+  MakeApplication();
+  MakeBoot();
+  // Made at the start-up's creation, with its settings.
+  ASSERT_EQ(engine::FindObjectsOfType<Plimsa::SDK::TrackingManager>().size(), 1u);
+  Plimsa::SDK::TrackingManager::Instance()->SendImpressionBody(R"({"adUnitId":"u","revenue":1})");
+  EXPECT_EQ(Plimsa::SDK::TrackingManager::Instance()->PendingImpressions(), 1);
+  EXPECT_EQ(social->Activations(), 0);
+
+  world.Step(FRAME);  // the start routine
+  EXPECT_EQ(social->InitCalls(), 1);
+  EXPECT_EQ(social->Activations(), 1);
+  Plimsa::SDK::SetSocialSdk(nullptr);
 }
 
 // ---- Install time ---------------------------------------------------------------------------
