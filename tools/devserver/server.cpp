@@ -199,13 +199,13 @@ struct Server::Impl {
         // A fault with an error status fails the request before the store
         // sees it; any other fault (a drop, a delay, a 201) spoils only the
         // answer of a request the store carried out, as a lost answer does.
-        json fault = entry.value("fault", json());
+        json fault = FaultFor(entry.value("fault", json()), seen.path);
         if (fault.is_object() && fault.value("status", 200) >= 400) {
           seen.status = Send(response, Message(fault.value("status", 500), "scripted failure"), fault);
           return Record(std::move(seen), "");
         }
         detail::SocialAnswer answer = social->Handle(content, SocialRequestOf(request, key), Base());
-        seen.status = Send(response, {answer.status, std::move(answer.body), answer.contentType}, entry.value("fault", json()));
+        seen.status = Send(response, {answer.status, std::move(answer.body), answer.contentType}, fault);
         return Record(std::move(seen), answer.note);
       }
       Answer answer;

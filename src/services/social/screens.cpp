@@ -9,6 +9,11 @@ namespace {
 
 constexpr const char* TAG = "[Social]";
 
+std::string& ScreenAtStart() {
+  static std::string name;
+  return name;
+}
+
 bool Push(const char* path, UIManager::PushCallback callback = {}) {
   UIManager* manager = UIManager::Instance();
   if (!manager) {
@@ -158,6 +163,21 @@ void SocialScreensHost::Awake() {
   GameApplication::Hooks().registerCommands = &SocialScreens::RegisterCommands;
 }
 
+void SocialScreensHost::Update() {
+  std::string& name = ScreenAtStart();
+  if (name.empty()) return;
+  UIManager* manager = UIManager::Instance();
+  // After the splash: the game view is the foreground's top and nothing moves.
+  if (!manager || !manager->IsReady() || manager->IsLayerEmpty(UILayer::FOREGROUND) ||
+      !manager->IsLayerEmpty(UILayer::OVERLAY))
+    return;
+  std::string open = std::move(name);
+  name.clear();
+  if (open == "login") SocialScreens::OpenLogin();
+  if (open == "friends") SocialScreens::OpenFriends();
+  if (open == "inbox") SocialScreens::OpenInbox();
+}
+
 void SocialScreensHost::OpenConflict() { SocialScreens::OpenConflict(); }
 void SocialScreensHost::OpenFriends() { SocialScreens::OpenFriends(); }
 void SocialScreensHost::OpenInbox() { SocialScreens::OpenInbox(); }
@@ -170,6 +190,12 @@ bool SocialScreens::OpenLogin() {
     return false;
   }
   fb->onFacebookLoginRequest();
+  return true;
+}
+
+bool SocialScreens::OpenWhenReady(const std::string& name) {
+  if (name != "login" && name != "friends" && name != "inbox") return false;
+  ScreenAtStart() = name;
   return true;
 }
 

@@ -463,6 +463,8 @@ class SocialScreensHost : public engine::Component {
  public:
   engine::AssetRef<GameInfo> gameInfo;
   void Awake() override;
+  // Opens the screen asked for by OpenWhenReady once the game view is up.
+  void Update() override;
   void OpenConflict();
   void OpenFriends();
   void OpenInbox();
@@ -485,6 +487,9 @@ class SocialScreens {
   static bool OpenConflict();
   // The login button: FBManager's interactive login (its dialog is a screen).
   static bool OpenLogin();
+  // Opens "login", "friends" or "inbox" once the view stack is idle after
+  // the start-up (the --social-screen option); false for another name.
+  static bool OpenWhenReady(const std::string& name);
   // "social-login", "social-logout", "social-friends", "social-inbox".
   static void RegisterCommands(platform::console::Console& console);
 };
