@@ -14,6 +14,7 @@
 #include "src/localization/localization.h"
 #include "src/services/backend/backend.h"
 #include "src/services/remoteconfig/remoteconfig.h"
+#include "src/services/social/social.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ bool ParseGameOption(const std::vector<std::string>& args, size_t& i, Options& o
   else if (a == "--server") value(o.server);
   else if (a == "--lang") value(o.lang);
   else if (a == "--level") value(o.level);
+  else if (a == "--social-screen") value(o.socialScreen);
   else if (a == "--levels") {
     std::string v;
     if (!value(v)) return true;
@@ -62,7 +64,8 @@ const char* GameUsage() {
          "  --offline         the network counts as unreachable\n"
          "  --server URL      the back-end's base address (http or https)\n"
          "  --lang XX         start in the language XX (EN, FR, JP, PT, RU, SP, VI, ZH, KO)\n"
-         "  --no-ad-id        share no advertising id\n";
+         "  --no-ad-id        share no advertising id\n"
+         "  --social-screen S open the social screen S (login, friends, inbox) once the game view is up\n";
 }
 
 std::string ApplyGameOptionsBeforeWorld(const Options& o) {
@@ -79,6 +82,8 @@ std::string ApplyGameOptionsBeforeWorld(const Options& o) {
 }
 
 std::string ApplyGameOptionsWithContent(const Options& o) {
+  if (!o.socialScreen.empty() && !Plimsa::SocialScreens::OpenWhenReady(o.socialScreen))
+    return "option --social-screen: \"" + o.socialScreen + "\" is not login, friends or inbox";
   if (!o.lang.empty() && !Localization::SetStartupLanguage(o.lang))
     return "option --lang: \"" + o.lang + "\" is not a language of the game";
   if (!o.level.empty()) {

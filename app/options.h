@@ -34,6 +34,7 @@ struct Options {
   std::string server;     // the back-end's base address
   std::string lang;       // start-up language code
   bool noAdId = false;    // share no advertising id
+  std::string socialScreen;  // open this social screen once the game view is up
 };
 
 struct ParseResult {

@@ -10,6 +10,8 @@
 //   code, advertising id) and its sound-mode detector, answered from this
 //   desktop: the country from the locale, an advertising id made once per
 //   installation, the sound mode "normal".
+// - Social: the social-login SDK (login, Graph and app requests), answered
+//   by the development back-end's test users (its section below).
 // - Device: facts of the machine (model, operating-system description, a
 //   device id), network reachability (--offline turns it off), the player's
 //   advertising-id opt-out (--no-ad-id), the application identifier and toasts
@@ -30,9 +32,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sdk/ad_sdks.h"
 
@@ -319,6 +323,131 @@ class Attribution {
 
   // Forgets the instance, its pending entries and its hooks, as a new launch
   // would; the stored user id and the log stay (tests).
+  static void ResetForNewLaunch();
+};
+
+// ---- The social-login SDK ---------------------------------------------------------------
+//
+// A stand-in that does the real exchanges with the development back-end
+// (tools/devserver, "social/..." and "graph/..." routes) instead of a social
+// network: login lists the back-end's test users in a dialog the game shows
+// (SocialDialogs) and asks the back-end for an access token for the one the
+// player picks; the token, its user id, its expiry time and its permissions
+// are kept in the key-value store (keys "Social.*"), so a login outlives the
+// process until it expires or the player logs out. Graph requests and app
+// requests are answered by the back-end over HTTP with a 10 s time-out, so
+// they fail as the network fails. App activations and app events are kept
+// in memory and appended to <persistent data folder>/Social/events.jsonl.
+//
+// Callbacks run inside Poll (called once per frame by the game's social
+// component) or inside the dialogs' answers, never inside the call that
+// started them. The access token goes out only in request headers; no log
+// line, event log entry or file other than the store holds it. Log lines
+// start "Social: ". Main thread only; nothing here throws.
+
+struct SocialUser {
+  std::string id;
+  std::string name;
+};
+
+struct SocialAccessToken {
+  std::string token;
+  std::string userId;
+  std::int64_t expiresAt = 0;  // seconds since 1970-01-01 UTC
+  std::vector<std::string> permissions;
+};
+
+enum class SocialLoginStatus { LoggedIn, Cancelled, Failed };
+
+struct SocialLoginResult {
+  SocialLoginStatus status = SocialLoginStatus::Failed;
+  std::string error;                        // why it failed, "" otherwise
+  std::vector<std::string> declined;        // asked-for permissions the player refused
+};
+
+// The answer of a Graph or app request: the raw JSON text, or the reason
+// it has none ("Couldn't connect to server", "HTTP 401: ...").
+struct SocialGraphResult {
+  bool ok = false;
+  std::string text;
+  std::string error;
+};
+
+// What the player chose in the login dialog: a test user (empty: cancelled)
+// and the asked-for permissions they refused.
+struct SocialLoginChoice {
+  std::string userId;
+  std::vector<std::string> declined;
+};
+
+// The dialogs the SDK opens; the game shows them over its screens. Each must
+// call done exactly once, later or at once.
+class SocialDialogs {
+ public:
+  virtual ~SocialDialogs() = default;
+  virtual void PickUser(const std::vector<SocialUser>& users, const std::vector<std::string>& permissions,
+                        std::function<void(SocialLoginChoice)> done) = 0;
+  // The ids picked among candidates; none when the player closed the dialog.
+  virtual void PickFriends(const std::string& message, const std::vector<SocialUser>& candidates,
+                           std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
+};
+
+struct SocialAppEvent {
+  std::string eventName;
+  std::optional<double> valueToSum;
+  bool operator==(const SocialAppEvent&) const = default;
+};
+
+class Social {
+ public:
+  // The back-end that answers ("http://127.0.0.1:8787/"); "" makes every
+  // login and request fail with "no social back-end".
+  static void SetServer(std::string baseUrl);
+  static const std::string& Server();
+  // Who shows the dialogs. Without one a login fails with "no login dialog".
+  static void SetDialogs(std::shared_ptr<SocialDialogs> dialogs);
+  // Seconds since 1970 for the expiry check; an empty function is the system clock.
+  static void SetClock(std::function<std::int64_t()> clock);
+  static std::int64_t NowSeconds();
+
+  // Initialisation completes at once (the handler runs before Init returns).
+  static bool IsInitialized();
+  static void Init(std::function<void()> onInitComplete);
+  static void ActivateApp();
+  static int Activations();
+  static void LogAppEvent(const std::string& eventName, std::optional<double> valueToSum);
+  static const std::vector<SocialAppEvent>& AppEvents();
+  // <persistent data folder>/Social/events.jsonl
+  static std::string EventLogPath();
+
+  // Fetches the test users, opens the login dialog, and asks the back-end
+  // for a token for the pick. A cancel leaves the previous login as it was.
+  // done runs once with the outcome.
+  static void LogIn(std::vector<std::string> permissions, std::function<void(SocialLoginResult)> done);
+  // Forgets the stored token.
+  static void LogOut();
+  // A token is stored (it may have expired: see CurrentAccessToken).
+  static bool IsLoggedIn();
+  static std::optional<SocialAccessToken> CurrentAccessToken();
+
+  // GET "graph/<path>" of the back-end with the stored token; path is as the
+  // Graph writes it ("me?fields=id,name,picture{url}", "/me/friends").
+  static void GraphGet(std::string path, std::function<void(SocialGraphResult)> done);
+  // The app request dialog: the friend picker over the candidates the
+  // filters give ("app_non_users": friends who do not play; otherwise those
+  // who do), then POST "social/apprequests". done receives the raw result,
+  // {"request": ..., "to": [ids]}, or {"error_code": 4201, "error_message":
+  // "User canceled the Dialog flow"} when the player closed the picker, or
+  // {"error": "..."} when a request failed.
+  static void AppRequest(std::string message, std::vector<std::string> filters, std::function<void(std::string)> done);
+
+  // Delivers the answers that arrived. Costs a look at each open request.
+  static void Poll();
+  // Requests still waiting for an answer.
+  static int PendingRequests();
+
+  // Forgets the dialogs, the clock, the event log in memory and the open
+  // requests, as a new launch would; the stored login stays (tests).
   static void ResetForNewLaunch();
 };
 

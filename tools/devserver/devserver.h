@@ -27,6 +27,11 @@
 // serves the files of this server named by URL (it never fetches from
 // elsewhere) and ignores the files' own faults.
 //
+// Social login, the Graph, app requests, the cloud records and the message
+// box are answered by the social store (social.h): its test users come from
+// the content's "social" section, and a player endpoint entry with
+// "store": true is answered by the store instead of a fixed answer.
+//
 // Every entry may carry a fault: {"status": 500, "delayMs": 3000, "drop":
 // true, "malformed": true, "oversizedBytes": 5000000}: another status, a
 // delay before the answer, a connection closed before the body, a body that
@@ -84,6 +89,11 @@ class Server {
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
+
+  // Keeps the social store (access tokens, cloud records, messages; see
+  // social.h) in that file as well as in memory, so a restarted server goes
+  // on where it stopped. Only before Start; "" keeps it in memory only.
+  void SetStoreFile(std::string path);
 
   // Binds 127.0.0.1:port (0 picks a free port) and serves on threads of its
   // own. False, with error set, when the port cannot be bound or the content

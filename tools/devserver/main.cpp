@@ -12,11 +12,12 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: doodlewick-devserver [--port P] [--content DIR]\n"
+    "usage: doodlewick-devserver [--port P] [--content DIR] [--store FILE]\n"
     "Answers the game's back-end on 127.0.0.1:P (default 8787; 0 picks a free\n"
     "port) from DIR/server.json (default: the devserver-content folder beside\n"
     "this program). Prints \"devserver: listening on 127.0.0.1:PORT\" once it\n"
-    "accepts requests, then one line per request. Stops on Ctrl-C or SIGTERM.\n";
+    "accepts requests, then one line per request. Stops on Ctrl-C or SIGTERM.\n"
+    "--store FILE keeps logins, cloud records and messages in FILE across runs.\n";
 
 constexpr int DEFAULT_PORT = 8787;
 
@@ -39,6 +40,7 @@ bool ParsePort(const std::string& text, int& port) {
 int main(int argc, char** argv) {
   int port = DEFAULT_PORT;
   std::string content;
+  std::string store;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "devserver: '%s' is not a port number\n%s", argv[i], USAGE);
         return 2;
       }
+    } else if (arg == "--store" && i + 1 < argc) {
+      store = argv[++i];
     } else if (arg == "--content" && i + 1 < argc) {
       content = argv[++i];
     } else {
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   devserver::Server server(content);
+  server.SetStoreFile(store);
   std::string error;
   if (!server.Start(port, error)) {
     std::fprintf(stderr, "devserver: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 
 #include "tools/devserver/content.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/social.h"
 
 namespace devserver {
 
@@ -19,6 +20,7 @@ constexpr const char* HOST = "127.0.0.1";
 constexpr const char* PROXY_PATH = "/game/proxy";
 constexpr const char* TRACKING_RECORD_PATH = "/devserver/tracking";
 constexpr const char* TOKEN_HEADER = "Plimsa-Token";
+constexpr const char* SOCIAL_TOKEN_HEADER = "Social-Token";
 constexpr const char* MALFORMED_BODY = "<html>this answer is not JSON";
 
 // Compares without stopping at the first difference, so the time taken says
@@ -56,6 +58,7 @@ struct Server::Impl {
   std::atomic<bool> started{false};
   std::atomic<bool> listenEnded{false};
   int port = 0;
+  std::unique_ptr<detail::SocialStore> social = std::make_unique<detail::SocialStore>();
 
   mutable std::mutex mutex;
   std::vector<SeenRequest> seen;
@@ -179,6 +182,11 @@ struct Server::Impl {
     }
 
     std::string key = request.path.substr(request.path.starts_with('/') ? 1 : 0);
+    if (detail::SocialStore::IsSocialRoute(request.method, key)) {
+      detail::SocialAnswer answer = social->Handle(content, SocialRequestOf(request, key), Base());
+      seen.status = Send(response, {answer.status, std::move(answer.body), answer.contentType}, answer.fault);
+      return Record(std::move(seen), answer.note);
+    }
     if (request.method == "POST") {
       json endpoints = content.value("endpoints", json::object());
       if (!endpoints.is_object() || !endpoints.contains(key) || !endpoints[key].is_object()) {
@@ -190,6 +198,19 @@ struct Server::Impl {
       if (seen.tokenName.empty() || seen.tokenName != required) {
         seen.status = Send(response, Message(401, "invalid or missing token"), nullptr);
         return Record(std::move(seen), request.has_header(TOKEN_HEADER) ? "wrong token" : "no token");
+      }
+      if (entry.value("store", false) && detail::SocialStore::IsPlayerRoute(key)) {
+        // A fault with an error status fails the request before the store
+        // sees it; any other fault (a drop, a delay, a 201) spoils only the
+        // answer of a request the store carried out, as a lost answer does.
+        json fault = FaultFor(entry.value("fault", json()), seen.path);
+        if (fault.is_object() && fault.value("status", 200) >= 400) {
+          seen.status = Send(response, Message(fault.value("status", 500), "scripted failure"), fault);
+          return Record(std::move(seen), "");
+        }
+        detail::SocialAnswer answer = social->Handle(content, SocialRequestOf(request, key), Base());
+        seen.status = Send(response, {answer.status, std::move(answer.body), answer.contentType}, fault);
+        return Record(std::move(seen), answer.note);
       }
       Answer answer;
       if (!Body(entry, answer, error)) {
@@ -250,6 +271,17 @@ struct Server::Impl {
     Record(std::move(seen), "");
   }
 
+  static detail::SocialRequest SocialRequestOf(const httplib::Request& request, const std::string& route) {
+    detail::SocialRequest social;
+    social.method = request.method;
+    social.route = route;
+    std::string authorization = request.get_header_value("Authorization");
+    if (authorization.starts_with("Bearer ")) social.bearer = authorization.substr(7);
+    social.socialToken = request.get_header_value(SOCIAL_TOKEN_HEADER);
+    social.body = request.body;
+    return social;
+  }
+
   void Record(SeenRequest seen, const std::string& note) {
     std::string line = "devserver: " + seen.method + " " + seen.path + " -> " +
                        (seen.status == 0 ? std::string("dropped") : std::to_string(seen.status));
@@ -265,6 +297,10 @@ struct Server::Impl {
 Server::Server(std::string contentDir) : impl_(std::make_unique<Impl>()) { impl_->contentDir = std::move(contentDir); }
 
 Server::~Server() { Stop(); }
+
+void Server::SetStoreFile(std::string path) {
+  if (!impl_->started) impl_->social = std::make_unique<detail::SocialStore>(std::move(path));
+}
 
 bool Server::Start(int port, std::string& error) {
   Impl& impl = *impl_;

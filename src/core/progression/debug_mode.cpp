@@ -22,6 +22,7 @@ void GameApplication::EnableDebugMode() {
   engine::GameObject* holder = engine::GameObject::Create("Terminal", GetTransform());
   terminal = holder->AddComponent<Terminal>();
   RegisterCommands(terminal->GetConsole());
+  if (Hooks().registerCommands) Hooks().registerCommands(terminal->GetConsole());
   if (Hooks().turnOffAds) Hooks().turnOffAds();
 }
 

@@ -59,6 +59,8 @@ struct GameApplicationHooks {
   // Makes the loaded mini-game win at once (BaseGame.SetWin); the game view
   // then ends the level as usual and calls NextLevel.
   std::function<void(engine::Component& game)> winGame;
+  // Adds the commands of other parts to the debug console when it opens.
+  std::function<void(platform::console::Console& console)> registerCommands;
 };
 
 class GameApplication : public Plimsa::Utilities::SingletonPersistent<GameApplication> {
