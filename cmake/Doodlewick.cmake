@@ -17,6 +17,18 @@ if(DW_SANITIZE)
   target_compile_options(dw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(dw_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(DW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "DW_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
+  endif()
+  # Every module gets the fuzzer's coverage counters; only the harness
+  # programs link the fuzzer's main (tests/fuzz).
+  # Template bodies are checked when used, as gcc does: the engine's field
+  # codecs name GameObject before its header is complete.
+  target_compile_options(dw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined -fdelayed-template-parsing)
+  target_link_options(dw_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 function(dw_module_name out dir)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})

@@ -10,6 +10,10 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk xvfb xauth libcpp-httplib-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# The fuzz build (make fuzz) alone needs clang and its fuzzer runtime.
+if [ "${DW_FUZZ_DEPS:-0}" = "1" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
