@@ -30,6 +30,20 @@ if(DW_FUZZ)
   target_link_options(dw_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# clang 14 cannot emit coverage counters or UndefinedBehaviorSanitizer
+# checks in some coroutine bodies ("Cannot represent a difference across
+# sections"); files with coroutines build with AddressSanitizer alone, so
+# the readers, which have none, keep every check and guide the fuzzer.
+function(dw_fuzz_skip_coroutine_coverage)
+  foreach(src IN LISTS ARGN)
+    file(READ ${src} text)
+    if(text MATCHES "co_(return|await|yield)")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS
+                   -fno-sanitize=undefined -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    endif()
+  endforeach()
+endfunction()
+
 function(dw_module_name out dir)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
   string(REPLACE "/" "_" name "${rel}")
@@ -47,6 +61,9 @@ function(dw_module)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  if(DW_FUZZ)
+    dw_fuzz_skip_coroutine_coverage(${srcs})
+  endif()
   target_link_libraries(${name} PUBLIC dw_options ${M_LIBS} ${M_DEPS})
   set_property(TARGET ${name} PROPERTY DW_INTERNAL_DEPS ${M_DEPS})
   set_property(GLOBAL APPEND PROPERTY DW_ALL_MODULES ${name})
