@@ -1,8 +1,11 @@
 #include "app/autoplay.h"
 
+#include <cstdio>
+
 #include "engine/input/input.h"
 #include "platform/log/log.h"
 #include "src/core/progression/progression.h"
+#include "src/services/ads/ads.h"
 #include "src/ui/screens/screens.h"
 #include "src/ui/viewstack/viewstack.h"
 
@@ -38,22 +41,20 @@ AutoplayBot* AutoplayBot::Create(int levelsToWin) {
   engine::DontDestroyOnLoad(object);
   auto* bot = object->AddComponent<AutoplayBot>();
   bot->levelsToWin = levelsToWin;
-  // Until the game has rewarded ads, the bot is a player who watches one to
-  // the end whenever it presses skip, so a level without a solver is passed.
-  ScreenHooks& hooks = ScreenHooks::Get();
-  if (!hooks.isRewardedAdReady && !hooks.showRewardedAd) {
-    hooks.isRewardedAdReady = [] { return true; };
-    hooks.showRewardedAd = [](std::function<void()> onSuccess) {
-      if (onSuccess) onSuccess();
-    };
-  }
   return bot;
 }
 
 void AutoplayBot::Update() {
   if (done_) return;
   WatchGame();
+  if (HandleAd()) return;
   if (skipPending_) PressSkipWhenShown();
+  // The rating prompt covers the result: the bot declines it, as most players do.
+  if (RateView* rate = FindShownView<RateView>()) {
+    UIManager* ui = UIManager::Instance();
+    if (ui && ui->IsReady() && !tap_.IsRunning()) tap_ = StartRoutine(Tap(Centre(rate->GetCloseButtonScreenRect())));
+    return;
+  }
   if (ResultView* result = FindShownView<ResultView>()) HandleResult(*result);
 }
 
@@ -90,6 +91,27 @@ void AutoplayBot::PressSkipWhenShown() {
   counted_ = true;
   ++lost_;
   tap_ = StartRoutine(Tap(Centre(view->GetSkipButtonScreenRect())));
+}
+
+bool AutoplayBot::HandleAd() {
+  std::optional<platform::sdk::FullScreenAdState> ad = platform::sdk::AdMediation::Showing();
+  if (!ad) return false;
+  if (ad->creativeIdentifier != seenAd_) {
+    // One line per ad, saying what it covers: the whole-game tests read them.
+    seenAd_ = ad->creativeIdentifier;
+    bool rewarded = ad->format == platform::sdk::AdFormat::REWARDED;
+    bool levelRunning = game_ && !game_->HasEnd();
+    const char* over = FindShownView<ResultView>() ? "the result screen" : levelRunning ? "a running level" : "the game";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", engine::Time::RealtimeSinceStartup());
+    platform::log::Info(std::string("Autoplay: ") + (rewarded ? "a rewarded ad" : "an interstitial") + " at " +
+                        seconds + " s over " + over);
+  }
+  AdScreens* screens = AdScreens::Find();
+  bool watched = ad->format != platform::sdk::AdFormat::REWARDED || ad->rewardEarned;
+  if (screens && watched && screens->IsCloseButtonShown() && !tap_.IsRunning())
+    tap_ = StartRoutine(Tap(Centre(screens->CloseButtonScreenRect())));
+  return true;
 }
 
 void AutoplayBot::HandleResult(ResultView& result) {

@@ -6,6 +6,9 @@
 // offers its next button the bot presses it. The bot asks the run to quit
 // once the result screen is up after the wanted number of wins, or when the
 // result screen at the end of the level list offers no next button.
+// Ads are closed as a player would: an interstitial once its close button
+// is up, a rewarded ad (the skip) only after it was watched to its end;
+// nothing else is pressed while a full-screen ad covers the game.
 
 #include <string>
 
@@ -33,6 +36,8 @@ class AutoplayBot : public engine::Component {
  private:
   void WatchGame();
   void PressSkipWhenShown();
+  // True while a full-screen ad is on screen (the bot waits or closes it).
+  bool HandleAd();
   void HandleResult(ResultView& result);
   void Finish();
   engine::Routine Tap(engine::Vector2 screen);
@@ -42,6 +47,7 @@ class AutoplayBot : public engine::Component {
   bool skipPending_ = false;              // no solver: press skip when it can
   engine::Ref<ResultView> pressedResult_;  // the result screen whose next was pressed
   engine::RoutineHandle tap_;
+  std::string seenAd_;  // the creative of the last ad the bot saw
   int won_ = 0;
   int lost_ = 0;
   bool done_ = false;

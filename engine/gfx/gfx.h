@@ -148,6 +148,9 @@ struct Camera {
   float aspect = 0.0f;           // width / height; 0 takes the view's
   ClearFlags clearFlags = ClearFlags::SolidColor;
   glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // The part of the view the pass draws and clears: x, y, width, height as
+  // fractions of the view (origin bottom left). Pass the matching aspect.
+  glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 // World to camera space (camera at the origin looking along +z, y up).

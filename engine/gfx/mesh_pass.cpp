@@ -1,3 +1,4 @@
+#include <cmath>
 #include <algorithm>
 #include <cstddef>
 #include <tuple>
@@ -108,9 +109,14 @@ void Device::Impl::UploadInstances() {
 }
 
 void Device::Impl::RunCameraPass(Pass& pass) {
-  glViewport(view.x, view.y, view.width, view.height);
-  glEnable(GL_SCISSOR_TEST);  // clears stay inside the view; the bars stay black
-  glScissor(view.x, view.y, view.width, view.height);
+  const glm::vec4 part = glm::clamp(pass.camera.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+  const int x0 = view.x + int(std::lround(part.x * float(view.width)));
+  const int y0 = view.y + int(std::lround(part.y * float(view.height)));
+  const int x1 = view.x + int(std::lround(std::min(1.0f, part.x + part.z) * float(view.width)));
+  const int y1 = view.y + int(std::lround(std::min(1.0f, part.y + part.w) * float(view.height)));
+  glViewport(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  glEnable(GL_SCISSOR_TEST);  // clears stay inside the camera's part of the view; the bars stay black
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
   if (pass.camera.clearFlags == ClearFlags::SolidColor) {
     const glm::vec4 c = pass.camera.clearColor;
     glClearColor(c.x, c.y, c.z, 1.0f);

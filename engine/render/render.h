@@ -388,8 +388,8 @@ class RenderContext {
 // Mesh renderers outside a camera's view are not sent to the device, and round
 // shapes drawn small get fewer segments (the driver's vertex work is most of a
 // frame's cost on a software renderer).
-// A camera's view rectangle is not supported: every camera covers the whole
-// view (an info line says so once).
+// A camera draws and clears only its view rectangle (Camera::rect), with the
+// aspect of that rectangle; the rest of the view keeps what was drawn there.
 class RenderSystem : public System {
  public:
   // The running world's render system (made on first use).

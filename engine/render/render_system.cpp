@@ -35,7 +35,6 @@ std::optional<std::string> ReadBytes(const std::string& file) {
   return std::move(bytes).str();
 }
 
-bool CoversWholeView(const Rect& r) { return r.x == 0.0f && r.y == 0.0f && r.width == 1.0f && r.height == 1.0f; }
 
 }  // namespace
 
@@ -160,10 +159,8 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::DrawCamera(Camera& camera, const std::vector<Renderer*>& order) {
-  if (!CoversWholeView(camera.rect) && warned_.insert("rect:" + camera.GetGameObject()->GetName()).second)
-    platform::log::Info("Render: camera \"" + camera.GetGameObject()->GetName() +
-                        "\" has a view rectangle; it is drawn over the whole view");
   gfx::Camera pass;
+  pass.viewport = {camera.rect.x, camera.rect.y, camera.rect.width, camera.rect.height};
   pass.clearFlags = ToClearFlags(camera.clearFlags);
   const Color bg = camera.backgroundColor;
   pass.clearColor = {bg.r, bg.g, bg.b, 1.0f};

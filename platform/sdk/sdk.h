@@ -15,6 +15,9 @@
 //   advertising-id opt-out (--no-ad-id), the application identifier and toasts
 //   (shown as log lines "Toast: ...").
 //
+// - AdMediation and AudioAds: the ad mediation and audio-ad SDKs, serving
+//   house ads (ad_sdks.h).
+//
 // They behave like the real services from the game's side; tests script them
 // (DevicePlugin::SetScript, SoundModeDetector::ReportChange, Attribution hooks
 // and ResetForNewLaunch). Ids come from the operating system's random source,
@@ -27,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/sdk/ad_sdks.h"
 
 namespace platform::sdk {
 

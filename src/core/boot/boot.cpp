@@ -5,6 +5,7 @@
 #include "src/core/progression/progression.h"
 #include "src/core/utils/utils.h"
 #include "src/services/tracking/tracking.h"
+#include "src/ui/screens/screens.h"
 
 using Plimsa::SDK::PlimsaSDK;
 
@@ -42,6 +43,12 @@ void Boot::Awake() {
   appHooks.bootSetupAds = [] {
     if (Boot* boot = Boot::Instance()) boot->SetupAds();
   };
+  ATTView::SetConsentPrompt([](std::function<void()> done) {
+    Boot* boot = Boot::Instance();
+    if (!boot) return false;
+    boot->TriggerATTPopup([done](AuthorizationStatusCallback::Status) { done(); });
+    return true;
+  });
   PlimsaSDK::SetSoundModeChangedHandler([](const std::string& mode) {
     if (Boot* boot = Boot::Instance()) boot->OnSoundModeChanged(mode);
   });

@@ -23,9 +23,22 @@ void BaseGame::FixedUpdateGame(float /*dt*/) {}
 void BaseGame::LateUpdateGame(float /*dt*/) {}
 void BaseGame::Cleanup() {}
 
+BaseGame* FindLevelGame(const engine::Scene* scene) {
+  if (!scene) {
+    for (BaseGame* game : engine::FindObjectsOfType<BaseGame>())
+      if (!game->IsHelper()) return game;
+    return nullptr;
+  }
+  for (engine::GameObject* root : scene->GetRootGameObjects())
+    for (BaseGame* game : root->GetComponentsInChildren<BaseGame>())
+      if (!game->IsHelper()) return game;
+  return nullptr;
+}
+
 void BaseGame::Start() {
   // WIN here is still the plain default unless SetWin already ran.
   if (runState == RunState::WIN && !ended_) runState = RunState::IDLE;
+  if (IsHelper()) return;
   // A level still in play keeps its light until the swap hands it over.
   const std::vector<BaseGame*> games = engine::FindObjectsOfType<BaseGame>();
   if (std::none_of(games.begin(), games.end(), [this](const BaseGame* g) { return g != this && g->IsRunning(); })) TakeLight();

@@ -46,6 +46,10 @@ class BaseGame : public engine::Component {
 
   // Index of the level-title colour in the game view's list.
   virtual int GetColorID() { return 0; }
+  // A helper is a game object that serves the level's game (a track
+  // builder, say) and is never the level's game itself: the game view
+  // passes it over, it never takes the level's light, and nothing begins it.
+  virtual bool IsHelper() const { return false; }
   // Called by the game view once the level scene is active; isRefresh is
   // true when the same level was loaded again (a retry).
   virtual void BeginGame(bool isRefresh);
@@ -97,6 +101,11 @@ class BaseGame : public engine::Component {
  private:
   bool ended_ = false;  // SetWin or SetLose ran
 };
+
+// The level's game: the first game that is not a helper, in scene and
+// hierarchy order, of `scene` (or of every open scene when null); null when
+// there is none. One walk of the scene's objects.
+BaseGame* FindLevelGame(const engine::Scene* scene = nullptr);
 
 // The non-generic base of every item; derive from GameItem<P, C>.
 class BaseGameItem : public engine::Component {

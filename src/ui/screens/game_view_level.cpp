@@ -26,10 +26,7 @@ void ReportLevelEnd(int index, const std::string& name) {
 }
 
 BaseGame::BaseGame* GameOfScene(const engine::Scene* scene) {
-  if (!scene) return nullptr;
-  for (engine::GameObject* root : scene->GetRootGameObjects())
-    if (auto* game = root->GetComponentInChildren<BaseGame::BaseGame>()) return game;
-  return nullptr;
+  return scene ? BaseGame::FindLevelGame(scene) : nullptr;
 }
 
 bool IsSceneOfTheBuild(const std::string& name) {
@@ -154,7 +151,7 @@ engine::Routine GameView::LoadCompletion(engine::Ref<ResultView> resultView) {
   loadingLevelName.clear();
   delayLevelLoadOperation.reset();
 
-  BaseGame::BaseGame* game = engine::FindObjectOfType<BaseGame::BaseGame>();
+  BaseGame::BaseGame* game = BaseGame::FindLevelGame();
   if (app) app->SetCurrentGame(game);
   if (game) {
     game->BeginGame(isRefresh);

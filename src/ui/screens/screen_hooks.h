@@ -2,8 +2,12 @@
 // ScreenHooks: the calls the screens make into parts of the game built on
 // top of them (ads, the version check, cross-promotion). Those parts install
 // their hook when they start; until then a hook is empty and the screens use
-// the stand-in behaviour documented next to each hook. Include screens.h,
-// not this file.
+// the stand-in behaviour documented next to each hook. The ads
+// (src/services/ads) install the rewarded and interstitial hooks when the
+// start-up scene's mediation wakes: the skip then plays a rewarded ad to its
+// end (a toast says so when none is loaded), and the result screen's next
+// button waits for a due interstitial to close. Include screens.h, not this
+// file.
 
 #include <functional>
 

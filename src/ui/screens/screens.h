@@ -8,6 +8,9 @@
 //   ResultIcon and ProgressBar parts.
 // - SplashView ("UI/Views/Splash"), DebugView ("UI/Views/Debug") and the
 //   development TestLoader.
+// - SettingView ("UI/Views/Setting") with CustomizeButton; LanguagesView
+//   ("UI/Views/LanguagesView"), RateView ("UI/Views/Rate"), UpdateView
+//   ("UI/Views/Update"), ATTView ("UI/Views/ATTView") and Connect.
 // - ScreenHooks: the calls into ads, the version check and cross-promotion,
 //   which do nothing (or complete at once) until those parts install them.
 //
@@ -15,8 +18,10 @@
 // ...). The look of the screens follows assets/STYLE.md. Main thread only.
 
 #include "src/ui/screens/game_view.h"
+#include "src/ui/screens/prompt_views.h"
 #include "src/ui/screens/result_view.h"
 #include "src/ui/screens/screen_hooks.h"
 #include "src/ui/screens/screen_parts.h"
+#include "src/ui/screens/setting_view.h"
 #include "src/ui/screens/splash_view.h"
 #include "src/ui/screens/test_loader.h"

@@ -102,7 +102,7 @@ TEST_P(ShippedLevel, IsWonByItsSolverWithoutWarnings) {
     ASSERT_NE(engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive), nullptr)
         << level << ": the scene does not load" << warnings();
     world.Step(FRAME);
-    BaseGame::BaseGame* game = engine::FindObjectOfType<BaseGame::BaseGame>();
+    BaseGame::BaseGame* game = BaseGame::FindLevelGame();
     ASSERT_NE(game, nullptr) << level << ": the scene holds no mini-game" << warnings();
     EXPECT_EQ(warnings(), "") << level << ": warnings while loading";
     log.Clear();

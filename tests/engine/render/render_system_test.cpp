@@ -346,5 +346,23 @@ TEST_F(RenderSystemTest, AHeadlessWorldKeepsTheSameStateWithoutDrawing) {
   EXPECT_TRUE(log.AtLeast(platform::log::Level::Warning).empty());
 }
 
+TEST_F(RenderSystemTest, ACameraDrawsAndClearsOnlyItsViewRectangle) {
+  // A full camera behind clears grey; the main camera covers the top three
+  // quarters, clears red and shows a blue sphere at its centre.
+  Camera* behind = MakeCamera(GREY);
+  behind->GetGameObject()->SetTag("Untagged");
+  behind->depth = -1;
+  behind->cullingMask = 0;
+  Camera* main = MakeCamera(RED);
+  main->rect = {0, 0.25f, 1, 0.75f};
+  MakeShape("Ball", PrimitiveType::Sphere, {0, 0, 0}, BLUE, 1);
+  const gfx::Image frame = Frames();
+  EXPECT_TRUE(Near(PixelAt(frame, 270, 100), GREY)) << "below the rectangle: " << Show(PixelAt(frame, 270, 100));
+  EXPECT_TRUE(Near(PixelAt(frame, 5, 900), RED)) << "inside, away from the ball: " << Show(PixelAt(frame, 5, 900));
+  Vector3 centre = main->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(centre.y, 240 + 720 * 0.5f, 1.0f) << "the rectangle's centre";
+  EXPECT_TRUE(Near(PixelAt(frame, centre), BLUE)) << "the ball where the camera maps it: " << Show(PixelAt(frame, centre));
+}
+
 }  // namespace
 }  // namespace rendertest

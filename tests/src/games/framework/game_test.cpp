@@ -343,3 +343,29 @@ INSTANTIATE_TEST_SUITE_P(
                       HapticCase{"TimerRunsOnlyWhileARequestWaits", {1, 6}, {1, 8}},
                       HapticCase{"NoRequestNoPulse", {}, {}}),
     [](const ::testing::TestParamInfo<HapticCase>& info) { return std::string(info.param.name); });
+
+// ---- helpers beside the level's game --------------------------------------------
+
+namespace {
+// A game object that only serves the level's game.
+class HelperGame : public BaseGame::Game<TapGame::Game, TapGame::GameItem> {
+ public:
+  bool IsHelper() const override { return true; }
+};
+}  // namespace
+
+TEST_F(GameFixture, TheLevelsGameIsTheFirstThatIsNotAHelperAndHelpersLeaveTheLightAlone) {
+  EXPECT_EQ(BaseGame::FindLevelGame(), nullptr);
+  GameObject* root = GameObject::Create("Level");
+  auto* helper = GameObject::Create("Track", root->GetTransform())->AddComponent<HelperGame>();
+  EXPECT_EQ(BaseGame::FindLevelGame(), nullptr) << "a helper alone is no level game";
+  TapGame::Game* game = GameObject::Create("Game", root->GetTransform())->AddComponent<TapGame::Game>();
+  GameObject* light = GameObject::Create("Light");
+  light->SetActive(false);
+  game->objLight = light;
+  ASSERT_EQ(FindObjectOfType<BaseGame::BaseGame>(), helper) << "the helper comes first in the scene";
+  EXPECT_EQ(BaseGame::FindLevelGame(), game);
+  EXPECT_EQ(BaseGame::FindLevelGame(root->GetScene()), game);
+  world.Step(0.02);
+  EXPECT_TRUE(light->IsActiveSelf()) << "the helper's start does not put the level's light out";
+}

@@ -19,7 +19,9 @@ namespace screenstest {
 namespace {
 
 // The views the game stacks on each other, and the ones it shows alone.
-const char* const VIEWS[] = {"UI/Views/Game", "UI/Views/Result", "UI/Views/Splash", "UI/Views/Debug"};
+const char* const VIEWS[] = {"UI/Views/Game",    "UI/Views/Result", "UI/Views/Splash",        "UI/Views/Debug",
+                             "UI/Views/Setting", "UI/Views/Rate",   "UI/Views/LanguagesView", "UI/Views/Update",
+                             "UI/Views/ATTView"};
 
 class ShippedLayouts : public ScreensTest {
  protected:

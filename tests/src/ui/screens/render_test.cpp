@@ -7,6 +7,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/render/render.h"
 #include "platform/console/console.h"
+#include "src/ui/screens/screen_support.h"
 #include "tests/src/ui/screens/screens_test_env.h"
 
 namespace screenstest {
@@ -132,6 +133,74 @@ TEST_F(ScreensOnDevice, DebugViewDrawsTheConsoleLogInItsColours) {
     for (float x = box.x; x < box.x + box.width; x += 1)
       if (Near(At(frame, {x, y}), hex.c_str(), 40)) ++errorInk;
   EXPECT_GT(errorInk, 20) << "the error line is drawn in the console's error colour";
+}
+
+// How many pixels of a rectangle are within tolerance of a colour.
+int CountNear(const engine::gfx::Image& frame, const engine::Rect& box, const char* hex, int tolerance) {
+  const unsigned v = std::strtoul(hex + 1, nullptr, 16);
+  const glm::ivec3 want((v >> 16) & 255, (v >> 8) & 255, v & 255);
+  int count = 0;
+  for (int y = int(box.y); y < int(box.y + box.height); ++y)
+    for (int x = int(box.x); x < int(box.x + box.width); ++x) {
+      const glm::ivec3 got(frame.At(x, frame.height - 1 - y));
+      if (glm::all(glm::lessThanEqual(glm::abs(got - want), glm::ivec3(tolerance)))) ++count;
+    }
+  return count;
+}
+
+TEST_F(ScreensOnDevice, SettingsScreenShowsItsSwitchesTheBadgeAndTheVersion) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  auto* settings = PushAs<SettingView>("UI/Views/Setting");
+  ASSERT_NE(settings, nullptr);
+  // The effects switch off, the music switch on.
+  settings->sfxButton->sprite = settings->sprites[SettingView::DEACTIVE];
+  Frames(30);
+  const engine::gfx::Image frame = Shoot("settings");
+  const engine::Rect music = screens::ScreenRectOf(settings->musicButton->GetGameObject());
+  const engine::Rect sfx = screens::ScreenRectOf(settings->sfxButton->GetGameObject());
+  EXPECT_TRUE(Near(At(frame, {music.x + music.width * 0.2f, music.y + music.height * 0.5f}), "#4CAF7D")) << "music is on";
+  EXPECT_TRUE(Near(At(frame, {sfx.x + sfx.width * 0.8f, sfx.y + sfx.height * 0.5f}), "#C9B99A")) << "effects are off";
+  EXPECT_TRUE(Near(At(frame, CentreOf(settings->versionInfo.Get()) + engine::Vector2(0, 40)), "#FFF4E0"));
+  EXPECT_GT(CountNear(frame, settings->versionInfo->GetRectTransform()->GetScreenRect(), "#7A4A2A", 40), 20)
+      << "the version is written";
+  // The badge is the English one: its pink pill with white letters.
+  const engine::Rect badge = screens::ScreenRectOf(settings->languageImage->GetGameObject());
+  EXPECT_GT(CountNear(frame, badge, "#FFFFFF", 30), 50);
+}
+
+TEST_F(ScreensOnDevice, LanguageListWritesEveryLanguageInItsOwnScript) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  auto* list = PushAs<LanguagesView>("UI/Views/LanguagesView");
+  ASSERT_NE(list, nullptr);
+  Frames(30);
+  const engine::gfx::Image frame = Shoot("languages");
+  ASSERT_EQ(list->Buttons().size(), LANGUAGE_CODES.size());
+  for (const engine::Ref<CustomizeButton>& button : list->Buttons()) {
+    const std::string code = button->GetGameObject()->GetName();
+    SCOPED_TRACE(code);
+    const engine::Rect box = screens::ScreenRectOf(button->GetGameObject());
+    EXPECT_TRUE(Near(At(frame, {box.x + 12, box.y + box.height * 0.5f}), code == "EN" ? "#E84A3C" : "#5B6ABF"));
+    // White ink of the name: a missing glyph draws a hollow box or nothing,
+    // far less ink than a name in its script.
+    EXPECT_GT(CountNear(frame, box, "#FFFFFF", 40), 150);
+  }
+}
+
+TEST_F(ScreensOnDevice, RatingScreenShowsItsStarsAndTheRateButtonOverTheResult) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  ASSERT_NE(PushAs<ResultView>("UI/Views/Result"), nullptr);
+  auto* rate = PushAs<RateView>("UI/Views/Rate", UILayer::OVERLAY);
+  ASSERT_NE(rate, nullptr);
+  Frames(30);
+  const engine::gfx::Image frame = Shoot("rating");
+  engine::Transform* stars = rate->GetTransform()->Find("Safe/Panel/Stars");
+  engine::Transform* button = rate->GetTransform()->Find("Safe/Panel/RateButton");
+  ASSERT_TRUE(stars && button);
+  EXPECT_GT(CountNear(frame, screens::ScreenRectOf(stars->GetGameObject()), "#F6B93B", 30), 500) << "five honey stars";
+  const engine::Rect rateBox = screens::ScreenRectOf(button->GetGameObject());
+  EXPECT_TRUE(Near(At(frame, {rateBox.x + 20, rateBox.y + rateBox.height * 0.5f}), "#E84A3C"));
+  const engine::Rect later = rate->GetCloseButtonScreenRect();
+  EXPECT_TRUE(Near(At(frame, {later.x + 20, later.y + later.height * 0.5f}), "#5B6ABF"));
 }
 
 }  // namespace

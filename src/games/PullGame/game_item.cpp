@@ -1,0 +1,3 @@
+#include "src/games/PullGame/PullGame.h"
+
+DW_REGISTER_COMPONENT(PullGame::GameItem, "PullGame.GameItem") { BaseGame::DescribeGameItem(t); }
