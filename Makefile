@@ -1,6 +1,11 @@
 # Front door of the project: every command installs what is missing, configures and builds first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz harness runs for (`make fuzz SECONDS=600`), and how many
+# harnesses run at once.
+SECONDS    ?= 60
+FUZZ_JOBS  ?= 2
 JOBS       ?= $(shell nproc)
 WERROR     ?= 0
 ARGS       ?=
@@ -12,7 +17,7 @@ CONTENT    ?= tools/devserver/content
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: deps configure build play serve test test-asan bench clean
+.PHONY: deps configure build play serve test test-asan bench fuzz killtest clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -41,8 +46,22 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
 
+# Builds the libFuzzer harnesses with clang (its own build folder) and runs
+# each for SECONDS on a copy of its seed corpus; findings land in
+# $(FUZZ_BUILD)/findings/<harness>/.
+fuzz:
+	@DW_FUZZ_DEPS=1 bash tools/install-deps.sh
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDW_FUZZ=ON
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_programs
+	@bash tools/run-fuzz.sh $(FUZZ_BUILD) $(SECONDS) $(FUZZ_JOBS)
+
+# A hundred kills at random moments during each kind of write (the quick
+# suite runs a few of each).
+killtest: build
+	cd $(BUILD) && env DW_KILL_ROUNDS=100 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./bin/test_fuzz_kill
+
 bench: build
 	./$(BUILD)/bin/doodlewick_bench --benchmark_min_time=0.05 $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

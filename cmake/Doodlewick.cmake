@@ -17,6 +17,32 @@ if(DW_SANITIZE)
   target_compile_options(dw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(dw_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(DW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "DW_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
+  endif()
+  # Every module gets the fuzzer's coverage counters; only the harness
+  # programs link the fuzzer's main (tests/fuzz).
+  # Template bodies are checked when used, as gcc does: the engine's field
+  # codecs name GameObject before its header is complete.
+  target_compile_options(dw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined -fdelayed-template-parsing)
+  target_link_options(dw_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# clang 14 cannot emit coverage counters or UndefinedBehaviorSanitizer
+# checks in some coroutine bodies ("Cannot represent a difference across
+# sections"); files with coroutines build with AddressSanitizer alone, so
+# the readers, which have none, keep every check and guide the fuzzer.
+function(dw_fuzz_skip_coroutine_coverage)
+  foreach(src IN LISTS ARGN)
+    file(READ ${src} text)
+    if(text MATCHES "co_(return|await|yield)")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS
+                   -fno-sanitize=undefined -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    endif()
+  endforeach()
+endfunction()
 
 function(dw_module_name out dir)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
@@ -35,6 +61,9 @@ function(dw_module)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  if(DW_FUZZ)
+    dw_fuzz_skip_coroutine_coverage(${srcs})
+  endif()
   target_link_libraries(${name} PUBLIC dw_options ${M_LIBS} ${M_DEPS})
   set_property(TARGET ${name} PROPERTY DW_INTERNAL_DEPS ${M_DEPS})
   set_property(GLOBAL APPEND PROPERTY DW_ALL_MODULES ${name})

@@ -11,6 +11,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libdbus-1-dev
 )
+# The fuzz build (make fuzz) alone needs clang and its fuzzer runtime.
+if [ "${DW_FUZZ_DEPS:-0}" = "1" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -328,7 +328,9 @@ void Rescope(ObjectBlueprint& node, int from, int to) {
 std::optional<Json> ParseJson(const std::string& text, const std::string& file) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Not only syntax: a number too large for a double ("1E777") throws
+    // out_of_range from the same parse.
     platform::log::Warning("Content: " + file + ": not valid JSON (" + e.what() + ")");
     return std::nullopt;
   }

@@ -25,19 +25,17 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-// The id a forced authentication answer hands out: the text under the key
-// "pluid" in any letter case; "" when the answer names none.
-std::string PluidOfAnswer(const std::string& text) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+}  // namespace
+
+DeviceInfo::DeviceInfo() = default;
+
+std::string DeviceInfo::PluidOfAnswer(std::string_view answer) {
+  nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return {};
   for (const auto& [key, value] : j.items())
     if (LowerAscii(key) == "pluid" && value.is_string()) return value.get<std::string>();
   return {};
 }
-
-}  // namespace
-
-DeviceInfo::DeviceInfo() = default;
 
 void DeviceInfo::Init(std::function<void()> callback) {
   if (isInitialized_) return;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/core.h"
 #include "src/core/settings/settings.h"
@@ -51,6 +52,11 @@ class DeviceInfo : public Utilities::Singleton<DeviceInfo> {
   // every Logger line carry the player id from now on. Costs a few small
   // file reads.
   void Init(std::function<void()> callback);
+
+  // The id a forced authentication answer hands out: the text under the key
+  // "pluid" in any letter case; "" when the answer is not a JSON object or
+  // names none. Costs one JSON parse of the answer.
+  static std::string PluidOfAnswer(std::string_view answer);
 
   const std::string& Platform() const { return platform_; }
   const std::string& AdvertisingID() const { return advertisingID_; }
