@@ -12,7 +12,7 @@ CONTENT    ?= tools/devserver/content
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: deps configure build play serve test test-asan bench clean
+.PHONY: deps configure build play serve test test-asan bench faults soak clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -40,6 +40,14 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DDW_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
+
+# Every back-end endpoint crossed with every fault (the quick suite runs a slice).
+faults: build
+	./$(BUILD)/bin/test_e2e_faults --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Matrix/*'
+
+# The whole level list ten times over in one process, memory sampled every hundred levels.
+soak: build
+	sh tools/soak/soak.sh $(BUILD)/bin/doodlewick
 
 bench: build
 	./$(BUILD)/bin/doodlewick_bench --benchmark_min_time=0.05 $(ARGS)

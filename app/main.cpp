@@ -93,8 +93,15 @@ int Run(const app::Options& options) {
   const auto wallStart = Clock::now();
   auto last = Clock::now();
   double simulated = 0;
+  // The wall time of each frame's own work (the pacing sleep left out): a
+  // frame that waits on a file or the network shows here.
+  long frames = 0;
+  double longestFrame = 0;
+  double longestFrameAt = 0;
   while (!world.quitRequested) {
+    const auto frameStart = Clock::now();
     if (window) window->PumpEvents();
+    const auto pumped = Clock::now();
     if (world.quitRequested) break;
     double dt;
     if (options.fixedDt) {
@@ -109,8 +116,15 @@ int Run(const app::Options& options) {
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    const auto workStart = Clock::now();
     world.Step(dt);
     if (window) window->Present();
+    const double work = std::chrono::duration<double>((Clock::now() - workStart) + (pumped - frameStart)).count();
+    ++frames;
+    if (work > longestFrame) {
+      longestFrame = work;
+      longestFrameAt = simulated;
+    }
     simulated += dt;
     if (options.seconds && simulated + 1e-9 >= *options.seconds) break;
   }
@@ -127,6 +141,11 @@ int Run(const app::Options& options) {
     double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     std::fflush(stderr);
     std::printf("autoplay: %d won, %d lost, %.2f s simulated, %.2f s wall\n", won, lost, simulated, wall);
+    std::fflush(stdout);
+  }
+  if (options.reportFrames) {
+    std::fflush(stderr);
+    std::printf("frames: %ld, longest %.2f ms at %.2f s simulated\n", frames, longestFrame * 1000.0, longestFrameAt);
     std::fflush(stdout);
   }
   if (options.strict && faults > 0) {

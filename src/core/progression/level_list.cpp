@@ -50,13 +50,26 @@ void GameApplication::UpdateLevelList() {
   startLevelNumber = static_cast<int>(names.size()) - UnplayedCount() + 1;
 }
 
+namespace {
+
+bool& CycleLevels() {
+  static bool on = false;
+  return on;
+}
+
+}  // namespace
+
+void GameApplication::SetCycleLevels(bool on) { CycleLevels() = on; }
+
 bool GameApplication::NextLevel() {
   int p = levelIndexPos;
   int n = UnplayedCount();
   if (isDebugMode) {
     if (isAtTestLevel) ClearTestLevel();
     else if (!testLevelName.empty()) isAtTestLevel = true;
-    // Debugging cycles through all levels forever.
+  }
+  if (isDebugMode || CycleLevels()) {
+    // Debugging (and a soak) cycles through all levels forever.
     if (p >= n - 1) {
       levelIndexPos = 0;
       savedLevelHashes.clear();
