@@ -76,7 +76,7 @@ const char* GameUsage() {
          "  --server URL      the back-end's base address (http or https)\n"
          "  --lang XX         start in the language XX (EN, FR, JP, PT, RU, SP, VI, ZH, KO)\n"
          "  --no-ad-id        share no advertising id\n"
-         "  --report-frames   at exit, print the frame count and the longest frame's wall time\n"
+         "  --report-frames   at exit, print the frame count and the longest unpreempted frame's wall time\n"
          "  --net-timeout S   no back-end request waits longer than S seconds\n"
          "  --cycle-levels    at the end of the level list, forget the progress and start over (soak runs)\n";
 }
