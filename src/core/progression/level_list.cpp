@@ -114,7 +114,8 @@ int GameApplication::GetLevelIndex() const {
 
 int GameApplication::GetTotalLevel() const { return levelList ? static_cast<int>(levelList->size()) : 0; }
 
-bool GameApplication::IsAtEndLevel() const { return levelIndexPos >= UnplayedCount() - 1; }
+// A cycling list has no end: its last level leads to its first.
+bool GameApplication::IsAtEndLevel() const { return !CycleLevels() && levelIndexPos >= UnplayedCount() - 1; }
 
 bool GameApplication::HasScene(std::string_view name) const {
   return std::find(scenesInBuild.begin(), scenesInBuild.end(), name) != scenesInBuild.end();
