@@ -17,7 +17,7 @@ CONTENT    ?= tools/devserver/content
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: deps configure build play serve test test-asan bench fuzz killtest clean
+.PHONY: deps configure build play serve test test-asan bench fuzz killtest faults soak clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -59,6 +59,13 @@ fuzz:
 # suite runs a few of each).
 killtest: build
 	cd $(BUILD) && env DW_KILL_ROUNDS=100 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./bin/test_fuzz_kill
+# Every back-end endpoint crossed with every fault (the quick suite runs a slice).
+faults: build
+	./$(BUILD)/bin/test_e2e_faults --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Matrix/*'
+
+# The whole level list ten times over in one process, memory sampled every hundred levels.
+soak: build
+	sh tools/soak/soak.sh $(BUILD)/bin/doodlewick
 
 bench: build
 	./$(BUILD)/bin/doodlewick_bench --benchmark_min_time=0.05 $(ARGS)

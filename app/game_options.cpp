@@ -10,6 +10,7 @@
 #include "platform/sdk/sdk.h"
 #include "src/audio/audio.h"
 #include "src/core/boot/boot.h"
+#include "src/core/progression/progression.h"
 #include "src/core/settings/settings.h"
 #include "src/localization/localization.h"
 #include "src/services/backend/backend.h"
@@ -32,6 +33,18 @@ bool ParseGameOption(const std::vector<std::string>& args, size_t& i, Options& o
   if (a == "--autoplay") o.autoplay = true;
   else if (a == "--offline") o.offline = true;
   else if (a == "--no-ad-id") o.noAdId = true;
+  else if (a == "--report-frames") o.reportFrames = true;
+  else if (a == "--cycle-levels") o.cycleLevels = true;
+  else if (a == "--net-timeout") {
+    std::string v;
+    if (!value(v)) return true;
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || std::isspace(static_cast<unsigned char>(v.front())) || n <= 0 || n > 3600)
+      error = "option --net-timeout needs a whole number of seconds from 1 to 3600, got \"" + v + "\"";
+    else o.netTimeout = static_cast<int>(n);
+  }
   else if (a == "--server") value(o.server);
   else if (a == "--lang") value(o.lang);
   else if (a == "--level") value(o.level);
@@ -65,7 +78,10 @@ const char* GameUsage() {
          "  --server URL      the back-end's base address (http or https)\n"
          "  --lang XX         start in the language XX (EN, FR, JP, PT, RU, SP, VI, ZH, KO)\n"
          "  --no-ad-id        share no advertising id\n"
-         "  --social-screen S open the social screen S (login, friends, inbox) once the game view is up\n";
+         "  --social-screen S open the social screen S (login, friends, inbox) once the game view is up\n"
+         "  --report-frames   at exit, print the frame count and the longest unpreempted frame's wall time\n"
+         "  --net-timeout S   no back-end request waits longer than S seconds\n"
+         "  --cycle-levels    at the end of the level list, forget the progress and start over (soak runs)\n";
 }
 
 std::string ApplyGameOptionsBeforeWorld(const Options& o) {
@@ -76,6 +92,8 @@ std::string ApplyGameOptionsBeforeWorld(const Options& o) {
     std::string refused = Plimsa::GameInfo::OverrideServer(o.server);
     if (!refused.empty()) return refused;
   }
+  if (o.netTimeout > 0) Plimsa::SDK::SetRequestTimeoutCap(o.netTimeout);
+  GameApplication::SetCycleLevels(o.cycleLevels);
   if (o.offline) platform::sdk::Device::SetNetworkReachable(false);
   if (o.noAdId) platform::sdk::Device::SetAdvertisingIdOptOut(true);
   return "";

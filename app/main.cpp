@@ -1,5 +1,8 @@
 // doodlewick: the game's entry point.
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "app/window_loop.h"
 #include "engine/core/core.h"
 #include "platform/fs/fs.h"
+#include "platform/http/http.h"
 #include "platform/log/log.h"
 
 namespace {
@@ -139,9 +143,31 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
   auto last = Clock::now();
   double simulated = 0;
   int status = 0;
+  // The wall time of each frame's own work (the pacing sleep left out): a
+  // frame that waits on a file or the network shows here. A frame during
+  // which the scheduler took the processor away (an involuntary switch) is
+  // counted apart: on a busy machine its wall time says nothing of the game.
+  // The frames that began with a back-end request in flight are also
+  // measured on their own: they are the ones a blocking network call
+  // would hold.
+  long frames = 0;
+  long preempted = 0;
+  long networkFrames = 0;
+  double longestFrame = 0;
+  double longestFrameAt = 0;
+  double longestNetworkFrame = 0;
+  auto involuntarySwitches = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+  };
   while (!world.quitRequested) {
     if (replayer && replayer->Done()) break;
+    const long switchesBefore = options.reportFrames ? involuntarySwitches() : 0;
+    const bool networkBusy = options.reportFrames && platform::http::Client::Default().PendingCount() > 0;
+    const auto frameStart = Clock::now();
     if (window) window->PumpEvents();
+    const auto pumped = Clock::now();
     if (world.quitRequested) break;
     double dt;
     if (replayer) {
@@ -161,11 +187,26 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    const auto workStart = Clock::now();
     if (reloader) reloader->Poll(world);
     if (recorder) recorder->BeforeStep();
     world.Step(dt);
     if (recorder) recorder->AfterStep(world, dt);
     if (window) window->Present();
+    const double work = std::chrono::duration<double>((Clock::now() - workStart) + (pumped - frameStart)).count();
+    ++frames;
+    if (options.reportFrames && involuntarySwitches() != switchesBefore) {
+      ++preempted;
+    } else {
+      if (work > longestFrame) {
+        longestFrame = work;
+        longestFrameAt = simulated;
+      }
+      if (networkBusy) {
+        ++networkFrames;
+        longestNetworkFrame = std::max(longestNetworkFrame, work);
+      }
+    }
     simulated += dt;
     if (replayer && !replayer->AfterStep(world)) {
       status = 1;
@@ -195,6 +236,13 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
     double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     std::fflush(stderr);
     std::printf("autoplay: %d won, %d lost, %.2f s simulated, %.2f s wall\n", won, lost, simulated, wall);
+    std::fflush(stdout);
+  }
+  if (options.reportFrames) {
+    std::fflush(stderr);
+    std::printf("frames: %ld, longest %.2f ms at %.2f s simulated, %ld preempted; %ld with a request in flight, "
+                "longest %.2f ms\n",
+                frames, longestFrame * 1000.0, longestFrameAt, preempted, networkFrames, longestNetworkFrame * 1000.0);
     std::fflush(stdout);
   }
   if (options.strict && faults > 0) {

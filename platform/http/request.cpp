@@ -45,8 +45,12 @@ std::string Describe(const Transfer& transfer) {
 
 void LogOutcome(const Transfer& transfer) {
   if (transfer.result == Result::Success) {
+    // The type tells at a glance an error page of a proxy from the answer asked for.
+    std::string type;
+    for (const Header& h : transfer.responseHeaders)
+      if (EqualsIgnoringCase(h.name, "Content-Type")) type = ", " + Printable(h.value);
     log::Info("HTTP: " + Describe(transfer) + " -> " + std::to_string(transfer.status) + ", " +
-              std::to_string(transfer.received) + " bytes");
+              std::to_string(transfer.received) + " bytes" + type);
     return;
   }
   std::string line = "HTTP: " + Describe(transfer) + " failed (" + ResultName(transfer.result) + "): " + transfer.error;

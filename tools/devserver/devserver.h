@@ -35,7 +35,11 @@
 // Every entry may carry a fault: {"status": 500, "delayMs": 3000, "drop":
 // true, "malformed": true, "oversizedBytes": 5000000}: another status, a
 // delay before the answer, a connection closed before the body, a body that
-// is not JSON, or a body of that many bytes. With "times": N the fault hits
+// is not JSON, or a body of that many bytes. Also "truncated": true (the
+// full length announced, half the body sent, then the connection closed),
+// "dripMs": M with "dripBytes": B (default 1: the body sent B bytes at a
+// time, M milliseconds before each piece) and "contentType": "text/html"
+// (the answer's type, whatever its body). With "times": N the fault hits
 // only the first N requests of that entry (counted since Start or
 // ClearRequests), so "fails once, then answers" needs no edit in between.
 // server.json is read anew for every request, so a running server follows

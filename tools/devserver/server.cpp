@@ -1,6 +1,8 @@
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -153,6 +155,36 @@ struct Server::Impl {
       answer.status = fault.value("status", answer.status);
       if (fault.value("malformed", false)) answer.body = MALFORMED_BODY;
       if (std::size_t bytes = fault.value("oversizedBytes", std::size_t{0}); bytes > 0) answer.body = Oversized(bytes);
+      if (fault.contains("contentType") && fault["contentType"].is_string())
+        answer.contentType = fault["contentType"].get<std::string>();
+      if (fault.value("truncated", false)) {
+        // The whole length is announced, only the first half is sent, then
+        // the connection closes: a client sees a body that stops early.
+        response.status = answer.status;
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        response.set_content_provider(body->size(), answer.contentType,
+                                      [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                        std::size_t half = body->size() / 2;
+                                        if (offset < half) sink.write(body->data() + offset, half - offset);
+                                        return offset < half;
+                                      });
+        return answer.status;
+      }
+      if (int pause = fault.value("dripMs", 0); pause > 0) {
+        // The answer is whole and right, but it trickles in: dripBytes at a
+        // time with a pause before each piece.
+        std::size_t piece = std::max<std::size_t>(1, fault.value("dripBytes", std::size_t{1}));
+        response.status = answer.status;
+        auto body = std::make_shared<std::string>(std::move(answer.body));
+        response.set_content_provider(body->size(), answer.contentType,
+                                      [this, body, piece, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                        Delay(pause);
+                                        if (stopping) return false;
+                                        std::size_t n = std::min(piece, body->size() - offset);
+                                        return sink.write(body->data() + offset, n);
+                                      });
+        return answer.status;
+      }
     }
     response.status = answer.status;
     if (answer.status != 204 && answer.status != 304) response.set_content(answer.body, answer.contentType);

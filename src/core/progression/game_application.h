@@ -162,6 +162,10 @@ class GameApplication : public Plimsa::Utilities::SingletonPersistent<GameApplic
   Terminal* GetTerminal() const { return terminal.Get(); }
   bool IsAtTestLevel() const { return !testLevelName.empty(); }
   void ShowTerminal() {}
+  // For soak runs of a whole process: at the end of the list the completed
+  // levels are forgotten (and saved so) and the list starts over, as in
+  // debug mode but with the game otherwise unchanged. Off by default.
+  static void SetCycleLevels(bool on);
 
   // ---- Hooks ----------------------------------------------------------------------
   void SetupAds();

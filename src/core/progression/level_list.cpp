@@ -50,13 +50,26 @@ void GameApplication::UpdateLevelList() {
   startLevelNumber = static_cast<int>(names.size()) - UnplayedCount() + 1;
 }
 
+namespace {
+
+bool& CycleLevels() {
+  static bool on = false;
+  return on;
+}
+
+}  // namespace
+
+void GameApplication::SetCycleLevels(bool on) { CycleLevels() = on; }
+
 bool GameApplication::NextLevel() {
   int p = levelIndexPos;
   int n = UnplayedCount();
   if (isDebugMode) {
     if (isAtTestLevel) ClearTestLevel();
     else if (!testLevelName.empty()) isAtTestLevel = true;
-    // Debugging cycles through all levels forever.
+  }
+  if (isDebugMode || CycleLevels()) {
+    // Debugging (and a soak) cycles through all levels forever.
     if (p >= n - 1) {
       levelIndexPos = 0;
       savedLevelHashes.clear();
@@ -101,7 +114,8 @@ int GameApplication::GetLevelIndex() const {
 
 int GameApplication::GetTotalLevel() const { return levelList ? static_cast<int>(levelList->size()) : 0; }
 
-bool GameApplication::IsAtEndLevel() const { return levelIndexPos >= UnplayedCount() - 1; }
+// A cycling list has no end: its last level leads to its first.
+bool GameApplication::IsAtEndLevel() const { return !CycleLevels() && levelIndexPos >= UnplayedCount() - 1; }
 
 bool GameApplication::HasScene(std::string_view name) const {
   return std::find(scenesInBuild.begin(), scenesInBuild.end(), name) != scenesInBuild.end();

@@ -132,6 +132,10 @@ engine::Routine DeviceInfo::RequestingPLUID(const GameInfo& gameInfo, bool force
       break;
     case RequestOutcome::Success:
       Logger::Error(status + "Authen response - Message: " + request.Text(), Logger::TAG);
+      if (!nlohmann::json::parse(request.Text(), nullptr, false).is_object())
+        Logger::Warning("[Authen]the answer of " + platform::http::UrlForLog(request.Url()) +
+                            " is not a JSON object; the player id is kept",
+                        Logger::TAG);
       if (force) {
         if (std::string id = PluidOfAnswer(request.Text()); !id.empty()) {
           plUID_ = id;

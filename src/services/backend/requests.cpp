@@ -4,8 +4,20 @@
 
 namespace Plimsa::SDK {
 
+namespace {
+
+int& TimeoutCap() {
+  static int cap = 0;
+  return cap;
+}
+
+}  // namespace
+
+void SetRequestTimeoutCap(int seconds) { TimeoutCap() = seconds > 0 ? seconds : 0; }
+
 platform::http::Request GetRequest(std::string URL, std::string method, std::optional<std::string> token,
                                    std::optional<std::string> bodyRaw, int timeout) {
+  if (TimeoutCap() > 0 && (timeout <= 0 || timeout > TimeoutCap())) timeout = TimeoutCap();
   platform::http::Request request(std::move(method), std::move(URL));
   if (token) request.SetHeader(TOKEN_HEADER, *token);
   if (bodyRaw && !bodyRaw->empty()) {

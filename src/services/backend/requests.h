@@ -26,6 +26,11 @@ inline constexpr const char* TOKEN_HEADER = "Plimsa-Token";
 platform::http::Request GetRequest(std::string URL, std::string method, std::optional<std::string> token,
                                    std::optional<std::string> bodyRaw, int timeout);
 
+// Caps the time-out of every request GetRequest builds from now on at
+// seconds (0, the default, or less: each request keeps its own), so a run
+// that must see the back-end's silence end can do so in a few seconds.
+void SetRequestTimeoutCap(int seconds);
+
 // The UTF-8 bytes of data as one compact JSON object, keys in declaration
 // order. T declares its JSON form with PLIMSA_JSON_RECORD (settings.h). Text
 // that is not UTF-8 is sent with replacement characters instead of failing.

@@ -202,6 +202,9 @@ TEST_F(DevServer, InjectsFaultsPerEntry) {
       {"dropped connection", {{"drop", true}}, http::Result::ConnectionError, 200},
       {"malformed body", {{"malformed", true}}, http::Result::Success, 200},
       {"oversized body", {{"oversizedBytes", 5 * 1024 * 1024}}, http::Result::DataProcessingError, 200},
+      {"body cut in half", {{"truncated", true}}, http::Result::ConnectionError, 200},
+      {"slow drip", {{"dripMs", 2}, {"dripBytes", 3}}, http::Result::Success, 200},
+      {"wrong content type", {{"contentType", "text/html"}}, http::Result::Success, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -215,6 +218,18 @@ TEST_F(DevServer, InjectsFaultsPerEntry) {
     }
     if (c.fault.contains("status") && c.status == 204) {
       EXPECT_EQ(reply.text, "");
+    }
+    const json whole = {{"message", server.BaseUrl() + "files/c.json"}};
+    if (c.fault.contains("truncated")) {
+      EXPECT_LT(reply.text.size(), whole.dump().size()) << reply.text;
+    }
+    if (c.fault.contains("dripMs")) {
+      // Slow, but whole and unchanged.
+      EXPECT_EQ(json::parse(reply.text, nullptr, false), whole);
+    }
+    if (c.fault.contains("contentType")) {
+      EXPECT_EQ(reply.contentType, "text/html");
+      EXPECT_FALSE(json::parse(reply.text, nullptr, false).is_discarded()) << "only the type is wrong";
     }
   }
   // Just below the client's cap the oversized answer arrives whole and is still JSON.
