@@ -61,7 +61,8 @@ const char* GameUsage() {
          "  --level NAME      play the level NAME (a scene of the build) instead of the configured list\n"
          "  --offline         the network counts as unreachable\n"
          "  --server URL      the back-end's base address (http or https)\n"
-         "  --lang XX         start in the language XX (EN, FR, JP, PT, RU, SP, VI, ZH, KO)\n"
+         "  --lang XX         start in the language XX (EN, FR, JP, PT, RU, SP, VI, ZH, KO), or XA:\n"
+         "                    the pseudo-locale, English accented, 40% longer and in brackets\n"
          "  --no-ad-id        share no advertising id\n";
 }
 
