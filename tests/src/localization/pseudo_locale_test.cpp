@@ -55,29 +55,32 @@ TEST(PseudoLocalize, EveryLineGrowsByTheGrowthFactor) {
   }
 }
 
-// A glyph the font has renders unlike the font's missing-glyph box.
-TEST(PseudoLocalize, TheEnglishFontHasEveryAccentedLetter) {
-  const std::string path = engine::gfx::FindSystemFont("DejaVuSans.ttf");
-  ASSERT_FALSE(path.empty()) << "DejaVuSans.ttf is not installed";
-  engine::gfx::FontLibrary fonts;
-  engine::gfx::TextStyle style;
-  style.font = {path, 0};
-  style.size = 24.0f;
-  style.richText = false;
-  // A private-use code point no font of ours fills: its picture is the missing-glyph box.
-  const engine::gfx::Image missing = fonts.Render("\xEE\x80\x80", style);
-  ASSERT_FALSE(missing.Empty());
+// A glyph the font has renders unlike the font's missing-glyph box. The
+// language's font, and the faces templates name for texts that keep their own.
+TEST(PseudoLocalize, TheFontsOfTheTextsHaveEveryAccentedLetter) {
   const std::string letters = PseudoLocalizedLetters();
   ASSERT_FALSE(letters.empty());
-  for (std::size_t i = 0; i < letters.size();) {
-    std::size_t next = i + 1;
-    while (next < letters.size() && (static_cast<unsigned char>(letters[next]) & 0xC0) == 0x80) ++next;
-    const std::string letter = letters.substr(i, next - i);
-    const engine::gfx::Image drawn = fonts.Render(letter, style);
-    EXPECT_FALSE(drawn.Empty()) << letter;
-    EXPECT_FALSE(drawn.width == missing.width && drawn.height == missing.height && drawn.pixels == missing.pixels)
-        << letter << " is drawn as the missing-glyph box";
-    i = next;
+  for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf"}) {
+    const std::string path = engine::gfx::FindSystemFont(file);
+    ASSERT_FALSE(path.empty()) << file << " is not installed";
+    engine::gfx::FontLibrary fonts;
+    engine::gfx::TextStyle style;
+    style.font = {path, 0};
+    style.size = 24.0f;
+    style.richText = false;
+    // A private-use code point no font of ours fills: its picture is the missing-glyph box.
+    const engine::gfx::Image missing = fonts.Render("\xEE\x80\x80", style);
+    ASSERT_FALSE(missing.Empty()) << file;
+    for (std::size_t i = 0; i < letters.size();) {
+      std::size_t next = i + 1;
+      while (next < letters.size() && (static_cast<unsigned char>(letters[next]) & 0xC0) == 0x80) ++next;
+      const std::string letter = letters.substr(i, next - i);
+      const engine::gfx::Image drawn = fonts.Render(letter, style);
+      EXPECT_FALSE(drawn.Empty()) << file << " " << letter;
+      EXPECT_FALSE(drawn.width == missing.width && drawn.height == missing.height && drawn.pixels == missing.pixels)
+          << file << ": " << letter << " is drawn as the missing-glyph box";
+      i = next;
+    }
   }
 }
 
