@@ -214,7 +214,8 @@ TEST_F(ShippedLayouts, EveryTextOfEveryScreenFitsItsBoxInEveryLanguage) {
   // The screens are shown once and re-translated for each language, as the game does.
   const std::vector<Screen> screens = ShowEveryScreen();
   for (const char* expected : {"UI/Views/Game", "UI/Views/Result", "UI/Views/Setting", "UI/Views/LanguagesView",
-                               "UI/Views/Rate", "UI/Views/Update", "UI/Views/ATTView", "UI/HUD/CatchThem"})
+                               "UI/Views/Rate", "UI/Views/Update", "UI/Views/ATTView", "UI/HUD/CatchThem", "UI/Screens/NumberPick",
+                               "Ads/HouseAd"})
     EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const Screen& s) { return s.path == expected; }))
         << expected << " is not among the screens checked";
   std::vector<std::string> faults;
