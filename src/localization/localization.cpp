@@ -19,11 +19,11 @@ bool Localization::SetStartupLanguage(std::string_view code) {
   std::string upper(code);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (const char* known : LANGUAGE_CODES) {
-    if (upper == known) {
-      OfflineData::SetString(LANGUAGE_KEY, upper);
-      return true;
-    }
+  bool known = IsPseudoLanguage(upper);
+  for (const char* code : LANGUAGE_CODES) known = known || upper == code;
+  if (known) {
+    OfflineData::SetString(LANGUAGE_KEY, upper);
+    return true;
   }
   Logger::Error("Language " + std::string(code) + " has not supported yet", TAG);
   return false;
@@ -39,7 +39,7 @@ void Localization::Initialize() {
   std::string language = OfflineData::ContainsKey(LANGUAGE_KEY) ? OfflineData::GetString(LANGUAGE_KEY) : device;
   // A stored code the list lacks (an older build's, a hand-edited store)
   // would leave every label showing its key: start in a language we have.
-  if (!data->GetLanguageInfo(language)) {
+  if (!InfoFor(language, true)) {
     for (const std::string& candidate : {device, std::string("EN")}) {
       if (data->FindLanguageInfo(candidate)) {
         language = candidate;
@@ -65,7 +65,7 @@ bool Localization::LoadLanguage(const std::string& language, bool forceLoad, std
     Logger::Error("LoadLanguage: no language list (languageData) is set", TAG);
     return false;
   }
-  LanguageInfo* info = data->GetLanguageInfo(language);
+  LanguageInfo* info = InfoFor(language, true);
   if (!info) return false;
 
   ReleaseOnDemandFont();
@@ -74,6 +74,18 @@ bool Localization::LoadLanguage(const std::string& language, bool forceLoad, std
   curLanguageInfo = info;
   StartRoutine(LoadingRoutine(language, std::move(callbackDone)));
   return true;
+}
+
+LanguageInfo* Localization::InfoFor(const std::string& language, bool report) {
+  LanguageData* data = languageData.Get();
+  if (!data) return nullptr;
+  if (!IsPseudoLanguage(language)) return report ? data->GetLanguageInfo(language) : data->FindLanguageInfo(language);
+  // A fresh copy each time, so it follows the English entry as it is now.
+  LanguageInfo* english = report ? data->GetLanguageInfo("EN") : data->FindLanguageInfo("EN");
+  if (!english) return nullptr;
+  pseudoInfo_ = *english;
+  pseudoInfo_.Name = language;
+  return &pseudoInfo_;
 }
 
 void Localization::ReleaseOnDemandFont() {
@@ -127,6 +139,8 @@ void Localization::ApplyLanguageFile(const std::string& language, const std::str
   }
   contents().clear();
   ParseLanguageFile(text, contents());
+  if (IsPseudoLanguage(language))
+    for (auto& [key, value] : contents()) value = PseudoLocalize(value);
   Logger::Info("Init language done", TAG);
 }
 
@@ -134,7 +148,8 @@ engine::Routine Localization::LoadingRoutine(std::string language, std::function
   if (IsOnDemandFontLanguage(language) && curLanguageInfo && curLanguageInfo->Name == language)
     LoadOnDemandFont(*curLanguageInfo);
   std::string text;
-  co_await Utils::GetStreamingAssetText("Localizations/" + language + ".txt",
+  const std::string file = IsPseudoLanguage(language) ? std::string("EN") : language;
+  co_await Utils::GetStreamingAssetText("Localizations/" + file + ".txt",
                                         [&text](const std::string& read) { text = read; });
   ApplyLanguageFile(language, text);
   co_await engine::WaitForEndOfFrame{};

@@ -47,6 +47,27 @@ inline constexpr std::array<const char*, 9> LANGUAGE_CODES = {"EN", "FR", "JP", 
 // Whether the language's font comes from a font archive ("JP", "ZH", "KO").
 bool IsOnDemandFontLanguage(std::string_view language);
 
+// ---- Pseudo-locale --------------------------------------------------------------
+//
+// "XA" is a language for testers, never offered in the language list: its
+// texts are the English ones made at load time by PseudoLocalize, drawn with
+// the English font (which holds every accented letter it uses). A layout that
+// survives it survives translations that run long, and a clipped end shows
+// because the bracket is missing.
+inline constexpr const char* PSEUDO_LANGUAGE = "XA";
+// How much longer a pseudo-locale text is than its English one.
+inline constexpr double PSEUDO_GROWTH = 0.4;
+bool IsPseudoLanguage(std::string_view language);
+// The pseudo-locale text of an English text: every letter of a readable set
+// accented ("Play" -> "Pľáý"), each line padded at its end with
+// filler ("~", a space every five so wrapped texts can break) to at least
+// PSEUDO_GROWTH more characters, and the whole wrapped in "[" and "]".
+// Placeholders ("{0}"), literal braces and tags ("<b>") pass through
+// untouched; a placeholder counts as long as itself. O(length).
+std::string PseudoLocalize(std::string_view english);
+// Every accented letter PseudoLocalize writes, UTF-8 (font coverage checks).
+std::string PseudoLocalizedLetters();
+
 enum class FONT_SIZE {
   SUPER_LARGE = 0,
   VERY_LARGE = 1,
@@ -246,8 +267,8 @@ class Localization final : public Plimsa::Utilities::SingletonSceneComponent<Loc
   static void ResetContents();
 
   // Stores a code as the player's choice before the start-up reads it (the
-  // --lang option): upper-cased, it must be one of LANGUAGE_CODES. False,
-  // with an error line, and nothing stored otherwise.
+  // --lang option): upper-cased, it must be one of LANGUAGE_CODES or
+  // PSEUDO_LANGUAGE. False, with an error line, and nothing stored otherwise.
   static bool SetStartupLanguage(std::string_view code);
 
   // Picks the stored "LANGUAGE", or the device's language when none is
@@ -263,6 +284,9 @@ class Localization final : public Plimsa::Utilities::SingletonSceneComponent<Loc
   // the code under "LANGUAGE"; makes it current; and starts the loading
   // routine, which loads the font archive (JP, ZH, KO), reads and parses
   // the language file, waits to the end of the frame and calls callbackDone.
+  // PSEUDO_LANGUAGE, which the list does not hold, takes a copy of the
+  // English entry and the English file, every text passed through
+  // PseudoLocalize.
   // The file reads are one whole read each; the archive's table of contents
   // a few kilobytes.
   bool LoadLanguage(const std::string& language, bool forceLoad, std::function<void()> callbackDone = {});
@@ -277,6 +301,9 @@ class Localization final : public Plimsa::Utilities::SingletonSceneComponent<Loc
   void LoadOnDemandFont(LanguageInfo& info);
   void ReleaseOnDemandFont();
   void ApplyLanguageFile(const std::string& language, const std::string& text);
+  // The list's entry for a code, or for PSEUDO_LANGUAGE a copy of the English
+  // one; null (with the list's error line when `report`) when there is none.
+  LanguageInfo* InfoFor(const std::string& language, bool report);
 
   std::string curLanguage;
   LanguageInfo* curLanguageInfo = nullptr;
@@ -284,6 +311,7 @@ class Localization final : public Plimsa::Utilities::SingletonSceneComponent<Loc
   // What the current language took from its archive, held while it is current.
   std::shared_ptr<FontAsset> heldFont_;
   std::shared_ptr<FontMaterial> heldOutline_;
+  LanguageInfo pseudoInfo_;
 
   static LocalizationTable& contents();
 };

@@ -1,11 +1,15 @@
 // The shipped screens as laid out at the reference resolution: no button of
-// one screen lies under a button of a screen stacked on it, and every text
-// fits its box in every shipped language, the texts filled in at run time
-// (each packaged level's name, hint and end text, every congratulation, the
-// percent line) included.
+// one screen lies under a button of a screen stacked on it, and every text of
+// every screen template (the views, the mini-games' HUDs, the shared parts
+// and the ad screens) fits its box in every shipped language and the
+// pseudo-locale, the texts filled in at run time (each packaged level's name,
+// hint and end text, every congratulation, the percent line) included.
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/render.h"
 #include "engine/ui/ui_internal.h"
@@ -18,10 +22,35 @@
 namespace screenstest {
 namespace {
 
-// The views the game stacks on each other, and the ones it shows alone.
-const char* const VIEWS[] = {"UI/Views/Game",    "UI/Views/Result", "UI/Views/Splash",        "UI/Views/Debug",
-                             "UI/Views/Setting", "UI/Views/Rate",   "UI/Views/LanguagesView", "UI/Views/Update",
-                             "UI/Views/ATTView"};
+// Every language a text must fit in: the shipped ones and the pseudo-locale,
+// whose texts run 40 % longer than English.
+std::vector<std::string> FitLanguages() {
+  std::vector<std::string> languages(LANGUAGE_CODES.begin(), LANGUAGE_CODES.end());
+  languages.push_back(PSEUDO_LANGUAGE);
+  return languages;
+}
+
+// The screen templates of a resource folder ("UI/Views"), as resource paths,
+// in name order; shared assets kept beside them (an event channel) are not
+// templates and are left out.
+std::vector<std::string> Templates(const std::string& folder) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::fs::AssetsPath() + "/resources/" + folder, ec)) {
+    if (entry.path().extension() != ".json") continue;
+    const nlohmann::json j = nlohmann::json::parse(platform::fs::ReadFile(entry.path().string()).value_or(""), nullptr, false);
+    if (j.is_object() && j.contains("type")) continue;
+    paths.push_back(folder + "/" + entry.path().stem().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// A screen under test: the template it came from and its root object.
+struct Screen {
+  std::string path;
+  engine::GameObject* root = nullptr;
+};
 
 class ShippedLayouts : public ScreensTest {
  protected:
@@ -55,10 +84,15 @@ class ShippedLayouts : public ScreensTest {
            inner.y + inner.height <= outer.y + outer.height;
   }
 
+  static engine::Rect OwnRect(const engine::Component* c) {
+    return c->GetGameObject()->GetComponent<engine::RectTransform>()->GetRect();
+  }
+
   // The ink block of a text as the UI lays it out: its size at the size best
-  // fit chose, placed in its box by its alignment, in canvas units.
-  static engine::Rect Drawn(engine::Text& text) {
-    const engine::Rect box = CanvasRect(&text);
+  // fit chose, placed in its box by its alignment, in the text's own units
+  // (the units its font size is in, whatever the scale of its parents).
+  static engine::Rect DrawnInOwnUnits(engine::Text& text) {
+    const engine::Rect box = OwnRect(&text);
     const int size = text.fontSize;
     if (text.DisplayedFontSize() > 0) text.fontSize = text.DisplayedFontSize();
     const bool wrap = text.horizontalOverflow == engine::HorizontalWrapMode::Wrap;
@@ -69,75 +103,126 @@ class ShippedLayouts : public ScreensTest {
     return {box.x + (box.width - need.x) * ax, box.y + (box.height - need.y) * ay, need.x, need.y};
   }
 
-  // How far the ink of a text reaches past its box, across and down (0 when it fits).
-  static engine::Vector2 Overflow(engine::Text& text) {
-    const engine::Rect ink = Drawn(text), box = CanvasRect(&text);
+  // The same ink block in canvas units, scaled as the text's parents scale it.
+  static engine::Rect Drawn(engine::Text& text) {
+    const engine::Rect own = OwnRect(&text), canvas = CanvasRect(&text), ink = DrawnInOwnUnits(text);
+    const float sx = own.width > 0.0f ? canvas.width / own.width : 0.0f;
+    const float sy = own.height > 0.0f ? canvas.height / own.height : 0.0f;
+    return {canvas.x + (ink.x - own.x) * sx, canvas.y + (ink.y - own.y) * sy, ink.width * sx, ink.height * sy};
+  }
+
+  // How far `ink` reaches past `box`, across and down (0 when it stays inside).
+  static engine::Vector2 Overflow(const engine::Rect& ink, const engine::Rect& box) {
     const float across = std::max({0.0f, box.x - ink.x, ink.x + ink.width - box.x - box.width});
     const float down = std::max({0.0f, box.y - ink.y, ink.y + ink.height - box.y - box.height});
     return {across, down};
   }
 
-  static void ShowAllParts(const UIView* view) {
-    for (engine::Transform* t : view->GetGameObject()->GetComponentsInChildren<engine::Transform>(true))
+  static void ShowAllParts(engine::GameObject* root) {
+    for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(true))
       if (!t->GetGameObject()->IsActiveSelf()) t->GetGameObject()->SetActive(true);
   }
 
-  // A line when the text set from `key` leaves its box.
-  static void CheckKeyText(engine::Text* text, const std::string& key, const std::string& language,
-                           std::vector<std::string>& faults) {
-    constexpr float SLACK = 0.5f;
-    const engine::Vector2 over = Overflow(*text);
-    if (over.x <= SLACK && over.y <= SLACK) return;
+  // One fault line: the screen, the object, the language, what is wrong and
+  // by how many canvas units, then the text as drawn.
+  static std::string FaultLine(const std::string& screen, engine::Text& text, const std::string& language,
+                               const std::string& what, engine::Vector2 over) {
     std::ostringstream line;
-    line << key << " in " << language << " overflows " << PathOf(text->GetGameObject()) << " by " << over.x
-         << " across and " << over.y << " down (at size " << text->DisplayedFontSize() << "): \"" << text->text << "\"";
-    faults.push_back(line.str());
+    const engine::Rect ink = DrawnInOwnUnits(text);
+    line << screen << ": " << PathOf(text.GetGameObject()) << " in " << language << " " << what << " by " << over.x
+         << " across and " << over.y << " down (ink " << ink.width << " x " << ink.height << " at size "
+         << text.DisplayedFontSize() << "): \"" << text.text << "\"";
+    return line.str();
   }
 
-  // Lines for each text of the view (hidden parts shown) whose ink leaves its
-  // box, leaves its button, or runs into another text of the same button.
-  void CheckTexts(const UIView* view, const std::string& language, std::vector<std::string>& faults) {
-    engine::GameObject* root = view->GetGameObject();
-    ShowAllParts(view);
-    for (auto* label : root->GetComponentsInChildren<AutoLoadLocalizationUGUI>(true)) label->UpdateLocalization();
-    for (auto* font : root->GetComponentsInChildren<AutoLoadFontUGUI>(true)) font->UpdateFont();
+  // Half a unit of slack for rounding to whole pixels.
+  static constexpr float SLACK = 0.5f;
+  static bool Over(engine::Vector2 over) { return over.x > SLACK || over.y > SLACK; }
+
+  // A line when the text set from `key` leaves its box.
+  static void CheckKeyText(const std::string& screen, engine::Text* text, const std::string& key,
+                           const std::string& language, std::vector<std::string>& faults) {
+    const engine::Vector2 over = Overflow(DrawnInOwnUnits(*text), OwnRect(text));
+    if (Over(over)) faults.push_back(FaultLine(screen, *text, language, "overflows its box with " + key, over));
+  }
+
+  // Lines for each text of the screen (hidden parts shown) whose ink leaves
+  // its box, leaves its button, or runs into another text of the same button.
+  void CheckTexts(const Screen& screen, const std::string& language, std::vector<std::string>& faults) {
+    ShowAllParts(screen.root);
+    for (auto* label : screen.root->GetComponentsInChildren<AutoLoadLocalizationUGUI>(true)) label->UpdateLocalization();
+    for (auto* font : screen.root->GetComponentsInChildren<AutoLoadFontUGUI>(true)) font->UpdateFont();
     engine::UISystem::Current().BuildFrame();
-    // Half a unit of slack for rounding to whole pixels.
-    constexpr float SLACK = 0.5f;
-    const auto fault = [&](engine::Text* text, const std::string& what) {
-      std::ostringstream line;
-      const engine::Rect ink = Drawn(*text);
-      line << language << " " << PathOf(text->GetGameObject()) << " \"" << text->text << "\" (" << ink.width << " x "
-           << ink.height << " at size " << text->DisplayedFontSize() << ") " << what;
-      faults.push_back(line.str());
-    };
-    for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(true)) {
+    for (engine::Text* text : screen.root->GetComponentsInChildren<engine::Text>(true)) {
       if (text->text.empty()) continue;
-      const engine::Rect ink = Drawn(*text), box = CanvasRect(text);
-      if (!Contains(Inset(box, SLACK), ink)) fault(text, "leaves its box");
+      // Against its own box in its own units: a part shown shrunk (a pop-in
+      // animation at rest) still has to hold its text at full size.
+      if (const engine::Vector2 over = Overflow(DrawnInOwnUnits(*text), OwnRect(text)); Over(over))
+        faults.push_back(FaultLine(screen.path, *text, language, "leaves its box", over));
       const engine::Button* button = text->GetGameObject()->GetComponentInParent<engine::Button>();
       if (!button) continue;
-      if (!Contains(Inset(CanvasRect(button), SLACK), ink)) fault(text, "leaves its button");
-      for (engine::Text* other : button->GetGameObject()->GetComponentsInChildren<engine::Text>(true))
-        if (other != text && other < text && !other->text.empty() && Overlap(Inset(ink, -SLACK), Drawn(*other)))
-          fault(text, "runs into " + PathOf(other->GetGameObject()));
+      const engine::Rect ink = Drawn(*text);
+      if (const engine::Vector2 over = Overflow(ink, CanvasRect(button)); Over(over))
+        faults.push_back(FaultLine(screen.path, *text, language, "leaves its button", over));
+      for (engine::Text* other : button->GetGameObject()->GetComponentsInChildren<engine::Text>(true)) {
+        if (other == text || other > text || other->text.empty()) continue;
+        const engine::Rect theirs = Drawn(*other);
+        if (!Overlap(Inset(ink, -SLACK), theirs)) continue;
+        const float across = std::min(ink.x + ink.width, theirs.x + theirs.width) - std::max(ink.x, theirs.x);
+        const float down = std::min(ink.y + ink.height, theirs.y + theirs.height) - std::max(ink.y, theirs.y);
+        faults.push_back(FaultLine(screen.path, *text, language, "runs into " + PathOf(other->GetGameObject()),
+                                   {across, down}));
+      }
     }
+  }
+
+  // Every screen template shown at once: the views and HUDs pushed as the
+  // game pushes them, the shared parts and the ad screens each laid in a
+  // full-screen holder on the foreground layer.
+  std::vector<Screen> ShowEveryScreen() {
+    std::vector<Screen> screens;
+    for (const char* folder : {"UI/Views", "UI/HUD"}) {
+      for (const std::string& path : Templates(folder)) {
+        UIView* view = Push(path, UILayer::FOREGROUND);
+        EXPECT_NE(view, nullptr) << path;
+        if (view) screens.push_back({path, view->GetGameObject()});
+      }
+    }
+    engine::Transform* layer = manager->LayerRoots[static_cast<int>(UILayer::FOREGROUND)].Get();
+    EXPECT_NE(layer, nullptr);
+    for (const char* folder : {"UI/Common", "UI/Screens", "Ads"}) {
+      for (const std::string& path : Templates(folder)) {
+        engine::Prefab* prefab = engine::Resources::LoadPrefab(path);
+        EXPECT_NE(prefab, nullptr) << path;
+        if (!prefab || !layer) continue;
+        engine::GameObject* holder = engine::GameObject::Create(path, layer);
+        auto* rect = holder->AddComponent<engine::RectTransform>();
+        rect->anchorMin = {0.0f, 0.0f};
+        rect->anchorMax = {1.0f, 1.0f};
+        rect->sizeDelta = {0.0f, 0.0f};
+        engine::GameObject* part = engine::Instantiate(prefab, holder->GetTransform());
+        EXPECT_NE(part, nullptr) << path;
+        if (part) screens.push_back({path, holder});
+      }
+    }
+    Frames(1);
+    return screens;
   }
 };
 
-TEST_F(ShippedLayouts, EveryTextFitsItsBoxInEveryLanguage) {
-  // The views are pushed once and re-translated for each language, as the game does.
-  std::vector<UIView*> views;
-  for (const char* path : VIEWS) {
-    UIView* view = Push(path, UILayer::FOREGROUND);
-    ASSERT_NE(view, nullptr) << path;
-    views.push_back(view);
-  }
+TEST_F(ShippedLayouts, EveryTextOfEveryScreenFitsItsBoxInEveryLanguage) {
+  // The screens are shown once and re-translated for each language, as the game does.
+  const std::vector<Screen> screens = ShowEveryScreen();
+  for (const char* expected : {"UI/Views/Game", "UI/Views/Result", "UI/Views/Setting", "UI/Views/LanguagesView",
+                               "UI/Views/Rate", "UI/Views/Update", "UI/Views/ATTView", "UI/HUD/CatchThem", "UI/Screens/NumberPick",
+                               "Ads/HouseAd"})
+    EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const Screen& s) { return s.path == expected; }))
+        << expected << " is not among the screens checked";
   std::vector<std::string> faults;
-  for (const char* language : LANGUAGE_CODES) {
+  for (const std::string& language : FitLanguages()) {
     ASSERT_TRUE(LoadLanguage(language)) << language;
     Frames(1);
-    for (const UIView* view : views) CheckTexts(view, language, faults);
+    for (const Screen& screen : screens) CheckTexts(screen, language, faults);
   }
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
@@ -161,8 +246,8 @@ TEST_F(ShippedLayouts, EveryRunTimeTextFitsItsBoxInEveryLanguage) {
   auto* result = PushAs<ResultView>("UI/Views/Result");
   ASSERT_NE(game, nullptr);
   ASSERT_NE(result, nullptr);
-  ShowAllParts(game);
-  ShowAllParts(result);
+  ShowAllParts(game->GetGameObject());
+  ShowAllParts(result->GetGameObject());
   engine::Text* name = game->dialogContent.Get();
   engine::Text* hint = game->lHint.Get();
   engine::Text* end = result->endContent.Get();
@@ -172,9 +257,9 @@ TEST_F(ShippedLayouts, EveryRunTimeTextFitsItsBoxInEveryLanguage) {
 
   std::vector<std::string> faults;
   const auto check = [&](engine::Text* text, const std::string& key, const std::string& language) {
-    CheckKeyText(text, key, language, faults);
+    CheckKeyText(text == name || text == hint ? "UI/Views/Game" : "UI/Views/Result", text, key, language, faults);
   };
-  for (const char* language : LANGUAGE_CODES) {
+  for (const std::string& language : FitLanguages()) {
     ASSERT_TRUE(LoadLanguage(language)) << language;
     for (const std::string& level : levels) {
       const std::string key = screens::Upper(level);

@@ -115,6 +115,26 @@ TEST_F(LanguageList, TheCurrentLanguageDoesNothingAndAnotherClosesTheListOnceLoa
   EXPECT_EQ(settings->languageImage->sprite, "Localization/Badges/JP.png");
 }
 
+TEST_F(LanguageList, ThePseudoLocaleIsNotOfferedAndAnyLanguageLeavesIt) {
+  ASSERT_TRUE(LoadLanguage(PSEUDO_LANGUAGE));
+  LanguagesView* view = Open();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> names;
+  CustomizeButton* english = nullptr;
+  for (const engine::Ref<CustomizeButton>& b : view->Buttons()) {
+    names.push_back(b->GetGameObject()->GetName());
+    EXPECT_FALSE(b->Enabled()) << names.back() << " is shown as the current language";
+    if (names.back() == "EN") english = b.Get();
+  }
+  EXPECT_EQ(names, std::vector<std::string>(LANGUAGE_CODES.begin(), LANGUAGE_CODES.end()));
+  ASSERT_NE(english, nullptr);
+  engine::Ref<LanguagesView> list(view);
+  Tap(Centre(screens::ScreenRectOf(english->GetGameObject())));
+  ASSERT_TRUE(StepUntil([&] { return !list && manager->IsReady(); }));
+  EXPECT_EQ(localization->CurrentLanguage(), "EN");
+  EXPECT_EQ(Localization::GetTextWithID("UI_SETTINGS"), "Settings");
+}
+
 // ---- The rating prompt on the level road -----------------------------------------------
 
 class RatingPrompt : public GameViewTest {
