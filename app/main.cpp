@@ -109,6 +109,15 @@ int Run(const app::Options& options) {
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (window && window->Paused() && !options.fixedDt) {
+      // In the background the game stands still: the picture is kept fresh
+      // for the desktop, but no time passes in the game. Runs on a fixed
+      // frame time are scripted and go on regardless.
+      window->Redraw();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = Clock::now();
+      continue;
+    }
     world.Step(dt);
     if (window) window->Present();
     simulated += dt;
@@ -120,6 +129,7 @@ int Run(const app::Options& options) {
   // Read before the world goes: the bot goes with it.
   int won = botRef ? botRef->Won() : 0;
   int lost = botRef ? botRef->Lost() : 0;
+  if (window) window->SavePlacement();
   window.reset();
   world.Shutdown();
   platform::log::RemoveSink(faultSink);
