@@ -24,7 +24,7 @@ done
 grep -q "^ Package: doodlewick" <<<"$info" || fail "no package name in the control file"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/doodlewick ./usr/share/doodlewick/scenes/build.json \
+for path in ./usr/games/doodlewick ./usr/share/doodlewick/scenes/build.json \
             ./usr/share/applications/doodlewick.desktop ./usr/share/metainfo/doodlewick.metainfo.xml \
             ./usr/share/man/man6/doodlewick.6.gz ./usr/share/doc/doodlewick/copyright \
             ./usr/share/icons/hicolor/scalable/apps/doodlewick.svg; do
@@ -45,7 +45,7 @@ mkdir -p "$scratch/home"
 # must find it beside its installed location.
 log=$scratch/run.log
 if ! (cd "$scratch" && env -u DOODLEWICK_ASSETS HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" \
-      SDL_AUDIODRIVER=dummy "$scratch/root/usr/bin/doodlewick" --headless --seconds 1 --fixed-dt 0.02 --verbose \
+      SDL_AUDIODRIVER=dummy "$scratch/root/usr/games/doodlewick" --headless --seconds 1 --fixed-dt 0.02 --verbose \
       >"$log" 2>&1); then
   cat "$log" >&2
   fail "the installed game did not run"
@@ -58,11 +58,11 @@ for size in 48 256; do
   w=$(( (w0 << 24) | (w1 << 16) | (w2 << 8) | w3 )) h=$(( (h0 << 24) | (h1 << 16) | (h2 << 8) | h3 ))
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "the ${size}px icon is ${w}x${h}"
 done
-zcat "$scratch/root/usr/share/man/man6/doodlewick.6.gz" | grep -q -- '--headless' || fail "the manual page lacks the options"
+zcat "$scratch/root/usr/share/man/man6/doodlewick.6.gz" | grep -qF -- '\fB\-\-headless' || fail "the manual page lacks the options"
 
 if command -v lintian >/dev/null; then
   # Errors fail the check; warnings are shown for whoever reads the log.
-  report=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+  report=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
   [ -n "$report" ] && printf '%s\n' "$report"
   grep -q '^E:' <<<"$report" && fail "lintian reports errors"
 else
