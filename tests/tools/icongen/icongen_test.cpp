@@ -39,7 +39,7 @@ TEST(IconGen, ShippedIconLandsWhereTheSvgPutsItAtEverySize) {
   };
   const Probe probes[] = {
       {"outside the rounded corner", 0.04, 0.04, {0, 0, 0, 0}},
-      {"the tile", 0.5, 0.96, {0xFF, 0xB3, 0x47, 255}},
+      {"the tile", 0.5, 0.9, {0xFF, 0xB3, 0x47, 255}},
       {"the plate", 0.5, 0.76, {0xF7, 0xE1, 0xB5, 255}},
       {"the plate's middle", 0.5, 0.53, {0xFF, 0xB3, 0x47, 255}},
       {"the red arc's top", 0.5, 0.30, {0xE0, 0x47, 0x5B, 255}},
