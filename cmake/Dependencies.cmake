@@ -17,6 +17,7 @@ find_package(Bullet REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET GLOBAL stb)
+pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
 
 if(NOT TARGET dw_bullet)
   add_library(dw_bullet INTERFACE)

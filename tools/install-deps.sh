@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libssl-dev libglm-dev libimgui-dev libstb-dev
   fonts-dejavu-core fonts-noto-cjk xvfb xauth libcpp-httplib-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
+  libdbus-1-dev
 )
 
 missing=()

@@ -34,9 +34,20 @@ void Screen::SetSafeArea(Rect area) {
 }
 
 Camera* Camera::Main() {
+  // Asked many times a frame, answered by a walk of every loaded object: the
+  // answer holds until the hierarchy changes. A kept pointer cannot dangle,
+  // since destroying anything changes the version first.
+  World::MainCameraCache& cache = World::Current().mainCameraCache;
+  const uint64_t version = detail::HierarchyVersion();
+  if (cache.version == version) return cache.camera;
+  Camera* found = nullptr;
   for (Camera* c : FindObjectsOfType<Camera>())
-    if (c->IsEnabled() && c->CompareTag("MainCamera")) return c;
-  return nullptr;
+    if (c->IsEnabled() && c->CompareTag("MainCamera")) {
+      found = c;
+      break;
+    }
+  cache = {found, version};
+  return found;
 }
 
 float Camera::Aspect() const {

@@ -102,10 +102,14 @@ struct ContentAccess {
     t->localScale_ = bp.scale;
     t->MarkDirty();
     (parent ? parent->children_ : *roots).push_back(std::move(o));
+    detail::TouchHierarchy();
     return raw;
   }
   static std::vector<std::unique_ptr<GameObject>>& Roots(Scene& scene) { return scene.roots_; }
-  static void SetLoaded(Scene& scene, bool loaded) { scene.loaded_ = loaded; }
+  static void SetLoaded(Scene& scene, bool loaded) {
+    scene.loaded_ = loaded;
+    detail::TouchHierarchy();
+  }
   static void Refresh(GameObject* o) { o->RefreshActive(); }
 };
 

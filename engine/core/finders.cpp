@@ -3,6 +3,9 @@
 namespace engine {
 namespace detail {
 namespace {
+// Starts above 0, so a cache that never looked holds a version no hierarchy has.
+uint64_t hierarchyVersion = 1;
+
 void Walk(GameObject* o, std::vector<GameObject*>& out, bool includeInactive) {
   if (o->IsDestroyed()) return;
   if (!includeInactive && !o->IsActiveInHierarchy()) return;
@@ -11,6 +14,9 @@ void Walk(GameObject* o, std::vector<GameObject*>& out, bool includeInactive) {
   for (int i = 0; i < t->GetChildCount(); ++i) Walk(t->GetChild(i)->GetGameObject(), out, includeInactive);
 }
 }  // namespace
+
+uint64_t HierarchyVersion() { return hierarchyVersion; }
+void TouchHierarchy() { ++hierarchyVersion; }
 
 void CollectObjects(std::vector<GameObject*>& out, bool includeInactive) {
   World& w = World::Current();

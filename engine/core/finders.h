@@ -13,7 +13,14 @@ namespace engine {
 
 namespace detail {
 void CollectObjects(std::vector<GameObject*>& out, bool includeInactive);
-}
+// Changes whenever what the queries below can see may have changed: an object
+// or component made, activated or deactivated, enabled or disabled, destroyed,
+// retagged, reparented or moved among its siblings, or a scene added, loaded
+// or removed. An answer kept with the version it was found at still holds
+// while the version does. O(1).
+uint64_t HierarchyVersion();
+void TouchHierarchy();
+}  // namespace detail
 
 // Every component of type T on active objects (or all, with includeInactive)
 // in the loaded scenes, in scene and hierarchy order; the scene of surviving

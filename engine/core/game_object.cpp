@@ -29,6 +29,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   raw->scene_ = scene;
   raw->transform_->parent_ = parent;
   (parent ? parent->children_ : scene->roots_).push_back(std::move(object));
+  detail::TouchHierarchy();
   raw->RefreshActive();
   return raw;
 }
@@ -36,6 +37,11 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
 void GameObject::SetSceneRecursive(Scene* scene) {
   scene_ = scene;
   for (auto& child : transform_->children_) child->SetSceneRecursive(scene);
+}
+
+void GameObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+  detail::TouchHierarchy();
 }
 
 void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
@@ -57,6 +63,7 @@ void GameObject::RefreshActive() {
 
 void GameObject::Activate() {
   activeInHierarchy_ = true;
+  detail::TouchHierarchy();
   everActive_ = true;
   // Index loops: Awake may add components or children.
   for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
@@ -83,6 +90,7 @@ void GameObject::Activate() {
 
 void GameObject::Deactivate() {
   activeInHierarchy_ = false;
+  detail::TouchHierarchy();
   World& world = World::Current();
   for (size_t i = 0; i < components_.size(); ++i) DisableComponent(components_[i].get());
   world.Routines().StopOwnedByObject(this);
@@ -116,6 +124,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uns
   c->hooks_ = hooks;
   if (!c->typeInfo_) c->typeInfo_ = TypeRegistry::Get().TypeOf(c);
   components_.push_back(std::move(component));
+  detail::TouchHierarchy();
   if (activeInHierarchy_) {
     c->awoken_ = true;
     c->Awake();
@@ -145,6 +154,7 @@ bool Component::CompareTag(const std::string& tag) const { return gameObject_->C
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  detail::TouchHierarchy();
   if (!gameObject_ || !gameObject_->activeInHierarchy_) return;
   if (enabled) gameObject_->EnableComponent(this);
   else gameObject_->DisableComponent(this);

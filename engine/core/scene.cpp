@@ -193,6 +193,7 @@ void SceneManager::MoveGameObjectToScene(GameObject* object, Scene* scene) {
   list.erase(it);
   scene->roots_.push_back(std::move(owned));
   object->SetSceneRecursive(scene);
+  detail::TouchHierarchy();
 }
 
 // ---- operations, run at the start of each frame --------------------------------

@@ -48,6 +48,11 @@ const Matrix4& Transform::GetLocalToWorldMatrix() const {
     Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(Matrix4(1.0f), localScale_);
     world_ = parent_ ? parent_->GetLocalToWorldMatrix() * local : local;
+    // Rotation and scale ride on the same dirty flag: physics sync and the
+    // draw read them for every body every step, and walking the parents each
+    // time cost more than the whole matrix.
+    worldRotation_ = parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+    lossyScale_ = parent_ ? parent_->GetLossyScale() * localScale_ : localScale_;
     dirty_ = false;
   }
   return world_;
@@ -57,14 +62,18 @@ Matrix4 Transform::GetWorldToLocalMatrix() const { return glm::inverse(GetLocalT
 Vector3 Transform::GetPosition() const { return Vector3(GetLocalToWorldMatrix()[3]); }
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 Quaternion Transform::GetRotation() const {
-  return parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+  GetLocalToWorldMatrix();
+  return worldRotation_;
 }
 void Transform::SetRotation(Quaternion q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->GetRotation()) * q : q);
 }
 Vector3 Transform::GetEulerAngles() const { return math::EulerAngles(GetRotation()); }
 void Transform::SetEulerAngles(Vector3 d) { SetRotation(math::Euler(d)); }
-Vector3 Transform::GetLossyScale() const { return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_; }
+Vector3 Transform::GetLossyScale() const {
+  GetLocalToWorldMatrix();
+  return lossyScale_;
+}
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
   SetPosition(p);
   SetRotation(q);
@@ -127,6 +136,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                           ps.z != 0 ? scale.z / ps.z : scale.z);
   }
   MarkDirty();
+  detail::TouchHierarchy();
   self->RefreshActive();
 }
 
@@ -182,6 +192,7 @@ void Transform::SetSiblingIndex(int index) {
   auto owned = std::move(list[current]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + index, std::move(owned));
+  detail::TouchHierarchy();
 }
 
 uint64_t Transform::GetVersion() const { return version_; }

@@ -91,6 +91,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   mutable Matrix4 world_{1.0f};
+  mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vector3 lossyScale_{1.0f};
   mutable bool dirty_ = true;
   mutable uint64_t version_ = 0;
 };

@@ -71,6 +71,7 @@ Scene* World::CreateScene(const std::string& name, const std::string& path, int 
   scene->loaded_ = true;
   Scene* raw = scene.get();
   scenes_.push_back(std::move(scene));
+  detail::TouchHierarchy();
   if (!active_) active_ = raw;
   return raw;
 }
@@ -81,6 +82,7 @@ void World::RemoveScene(Scene* scene) {
   scene->loaded_ = false;
   if (active_ == scene) active_ = nullptr;
   std::erase_if(scenes_, [scene](const auto& s) { return s.get() == scene; });
+  detail::TouchHierarchy();
   if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
   for (System* s : systemOrder_) s->OnSceneUnloaded();
 }
@@ -266,6 +268,7 @@ void World::DestroyComponent(Component* c) {
   bool wasEnabled = c->enableCalled_;
   if (wasEnabled) go->DisableComponent(c);
   c->destroying_ = true;
+  detail::TouchHierarchy();
   routines_.StopOwnedBy(c);
   if (c->awoken_) c->OnDestroy();
   OnComponentDisabled(c);
@@ -274,6 +277,7 @@ void World::DestroyComponent(Component* c) {
 
 void World::DestroyTree(GameObject* object) {
   object->destroying_ = true;
+  detail::TouchHierarchy();
   // Disable first (the subtree stops being active), then destroy each component.
   if (object->activeInHierarchy_) object->Deactivate();
   for (size_t i = 0; i < object->components_.size(); ++i) {

@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class Camera;
 class Component;
 class GameObject;
 
@@ -93,6 +94,13 @@ class World {
   bool quitRequested = false;
   bool focused = true;
   bool paused = false;
+
+  // Internal: Camera::Main's last answer and the hierarchy version it holds for.
+  struct MainCameraCache {
+    Camera* camera = nullptr;
+    uint64_t version = 0;
+  };
+  MainCameraCache mainCameraCache;
 
   // Internal: called by GameObject, Component and the loaders.
   void OnComponentEnabled(Component* c);

@@ -173,8 +173,22 @@ class Canvas : public Component {
   void ApplyRootTransform();
   void SetRenderOrder(int order) { renderOrder_ = order; }
 
+  // Internal: what a root canvas lays out, listed in walk order while the
+  // hierarchy keeps the version it was listed at (UISystem::LayoutAll).
+  struct LayoutStep {
+    RectTransform* rect;  // null: a plain object, centred in its parent's area
+    int parent;           // the step it lays out in; -1 for the canvas itself
+  };
+  struct LayoutPlan {
+    std::vector<LayoutStep> steps;
+    std::vector<Rect> areas;  // each step's rectangle, this frame
+    uint64_t version = 0;
+  };
+  LayoutPlan& GetLayoutPlan() { return layoutPlan_; }
+
  private:
   int renderOrder_ = -1;
+  LayoutPlan layoutPlan_;
 };
 
 // How a root canvas scales with the view. With ScaleWithScreenSize the scale
@@ -669,6 +683,8 @@ class UISystem : public System {
   void Animate(float dt) override;
 
   // Lays out every enabled root canvas now (Transforms follow their rectangles).
+  // O(objects under the canvases) with the hierarchy as it was the last time;
+  // after a change to it, each canvas's tree is walked once more first.
   void LayoutAll();
   // Canvases with their own place in the drawing order, in that order.
   std::vector<Canvas*> SortingCanvases();

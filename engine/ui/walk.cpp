@@ -65,30 +65,27 @@ struct Walker {
   }
 };
 
-// Layout alone needs no context (groups, masks, sorting): one scan of each
-// object's components finds its canvas and its rectangle, and the rest of
-// the full walk is skipped. It places exactly what Walker places.
-void LayOut(Transform* t, const Rect& parentArea, bool isStart) {
-  GameObject* object = t->GetGameObject();
-  if (!object->IsActiveInHierarchy()) return;
-  Canvas* canvas = nullptr;
-  RectTransform* rect = nullptr;
-  for (const auto& c : object->GetComponentList()) {
-    if (c->IsDestroyed()) continue;
-    if (!canvas) canvas = ComponentCast<Canvas>(c.get());
-    if (!rect) rect = ComponentCast<RectTransform>(c.get());
-    if (canvas && rect) break;
+// Layout alone needs no context (groups, masks, sorting): it visits what
+// Walker visits and places exactly what Walker places. Which objects those are
+// changes only with the hierarchy, so they are listed once per hierarchy
+// version, parents before children, and each frame only lays the list out.
+void ListLayout(const Transform* t, int parent, std::vector<Canvas::LayoutStep>& steps) {
+  for (int i = 0; i < t->GetChildCount(); ++i) {
+    const Transform* child = t->GetChild(i);
+    const GameObject* object = child->GetGameObject();
+    if (!object->IsActiveInHierarchy()) continue;
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    for (const auto& c : object->GetComponentList()) {
+      if (c->IsDestroyed()) continue;
+      if (!canvas) canvas = ComponentCast<Canvas>(c.get());
+      if (!rect) rect = ComponentCast<RectTransform>(c.get());
+      if (canvas && rect) break;
+    }
+    if (canvas && !canvas->IsEnabled()) continue;  // a disabled canvas hides its subtree
+    steps.push_back({rect, parent});
+    ListLayout(child, static_cast<int>(steps.size()) - 1, steps);
   }
-  if (canvas && !isStart && !canvas->IsEnabled()) return;  // a disabled canvas hides its subtree
-  Rect own;
-  if (isStart && canvas && canvas->IsRootCanvas()) {
-    own = PlaceRoot(*canvas);
-  } else if (rect) {
-    own = rect->LayoutIn(parentArea);
-  } else {
-    own = Centred(parentArea);
-  }
-  for (int i = 0; i < t->GetChildCount(); ++i) LayOut(t->GetChild(i), own, false);
 }
 
 // What the tree above an object (excluding it) hands down to it.
@@ -106,7 +103,23 @@ UiContext ContextAbove(const GameObject& object) {
 
 }  // namespace
 
-void LayOutRootCanvas(Canvas& canvas) { LayOut(canvas.GetTransform(), Rect{}, true); }
+void LayOutRootCanvas(Canvas& canvas) {
+  Canvas::LayoutPlan& plan = canvas.GetLayoutPlan();
+  if (const uint64_t version = detail::HierarchyVersion(); plan.version != version) {
+    plan.steps.clear();
+    ListLayout(canvas.GetTransform(), -1, plan.steps);
+    plan.version = version;
+  }
+  // The object's first canvas places it, as in Walker.
+  Canvas* first = canvas.GetGameObject()->GetComponent<Canvas>();
+  const Rect root = PlaceRoot(first ? *first : canvas);
+  plan.areas.resize(plan.steps.size());
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    const Canvas::LayoutStep& step = plan.steps[i];
+    const Rect& parentArea = step.parent < 0 ? root : plan.areas[static_cast<std::size_t>(step.parent)];
+    plan.areas[i] = step.rect ? step.rect->LayoutIn(parentArea) : Centred(parentArea);
+  }
+}
 
 void WalkCanvas(Canvas& canvas, const Walk& walk) {
   GameObject& object = *canvas.GetGameObject();

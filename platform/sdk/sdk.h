@@ -15,6 +15,9 @@
 //   advertising-id opt-out (--no-ad-id), the application identifier and toasts
 //   (shown as log lines "Toast: ...").
 //
+// - InstalledApps: whether another application is installed (its desktop
+//   entry), PushMessaging: the push-messaging SDK fed from this machine, and
+//   DesktopNotification: notifications through the session's service.
 // - AdMediation and AudioAds: the ad mediation and audio-ad SDKs, serving
 //   house ads (ad_sdks.h).
 //
@@ -102,6 +105,89 @@ class Device {
   // A short message for the player; a desktop shows it as the log line
   // "Toast: <message>" (important level). Costs one log line.
   static void ShowToast(std::string_view message);
+};
+
+// ---- Installed applications -----------------------------------------------------------
+
+// What a store app's "is it installed" question means on this desktop: an
+// application counts as installed when a desktop entry <id>.desktop exists
+// in the "applications" folder of XDG_DATA_HOME (default ~/.local/share) or
+// of one of XDG_DATA_DIRS (default /usr/local/share:/usr/share).
+class InstalledApps {
+ public:
+  // A plain application id: 1 to 255 letters, digits, ".", "_" or "-", not
+  // starting with "." or "-" and without "..". Only such an id is ever put
+  // into a file name.
+  static bool IsPlainAppId(std::string_view id);
+  // False, without looking, for an id that is not plain (one line "Device:
+  // not an application id ..."). Costs one file-status call per data folder.
+  static bool IsInstalled(std::string_view id);
+};
+
+// ---- Push messaging ---------------------------------------------------------------
+
+// The push-messaging SDK. On this desktop a message is one that someone on
+// this machine hands over: a test or the developer console through
+// InjectMessage, or any program that drops a JSON file {"from": ..., "title":
+// ..., "body": ...} into the inbox folder <persistent data folder>/Push/inbox
+// (each file is delivered once and removed; a file that is not such an
+// object is set aside with one warning). The token is made once per
+// installation (a random UUID kept in <persistent data folder>/Push/token).
+// Like the real SDK it answers later: the dependency check's status, the
+// token and the messages reach their handlers in Poll, which the game calls
+// once per frame. Log lines start "Push: ".
+enum class PushDependencyStatus { Available, UnavailableDisabled, UnavailableMissing, UnavailableUpdating, UnavailableOther };
+const char* PushDependencyStatusName(PushDependencyStatus status);
+
+struct PushNotification {
+  std::string title;
+  std::string body;
+};
+struct PushMessage {
+  std::string from;
+  std::optional<PushNotification> notification;  // none for a data-only message
+};
+
+class PushMessaging {
+ public:
+  // Starts the check of the SDK's dependencies; answer gets the status at a
+  // later Poll. False, with the reason in error, when the check cannot start.
+  static bool CheckAndFixDependenciesAsync(std::function<void(PushDependencyStatus)> answer, std::string& error);
+  // Handlers of the token and of received messages; the first token handler
+  // gets the token at the next Poll. Ids are for RemoveHandler.
+  static int AddTokenReceivedHandler(std::function<void(const std::string& token)> handler);
+  static int AddMessageReceivedHandler(std::function<void(const PushMessage&)> handler);
+  static void RemoveHandler(int id);
+
+  // Delivers what is due: answers, the token, injected messages and the
+  // inbox's files (the folder is looked at most once a second). Costs a
+  // clock read when nothing is due.
+  static void Poll();
+  static void InjectMessage(PushMessage message);
+  static std::string InboxPath();
+
+  // Scripted behaviour for tests.
+  struct Script {
+    PushDependencyStatus status = PushDependencyStatus::Available;
+    std::optional<std::string> startFailure = std::nullopt;  // the check fails at once
+    bool withholdToken = false;                             // no token arrives
+  };
+  static void SetScript(Script script);
+  // Back to a fresh launch: no handlers, nothing pending, no script.
+  static void Reset();
+};
+
+// ---- Desktop notifications ----------------------------------------------------------
+
+// Shows a notification through the session's notification service (the
+// freedesktop interface org.freedesktop.Notifications on the session
+// D-Bus). False, with one line "Notify: ..." per run for a missing session
+// bus and one per failure otherwise, when it could not be handed over.
+// Blocks for the service's answer, at most NOTIFY_TIMEOUT_MS.
+class DesktopNotification {
+ public:
+  static constexpr int NOTIFY_TIMEOUT_MS = 1000;
+  static bool Notify(const std::string& appName, const std::string& title, const std::string& body);
 };
 
 // ---- The maker's device plugin ---------------------------------------------------------

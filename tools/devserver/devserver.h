@@ -11,7 +11,9 @@
 //     "endpoints": {"player/auth/v2": {"token": "plimsaToken", "answer": {...}}, ...},
 //     "files":     {"files/config/a.json": {"file": "files/config-a.json"},
 //                   "files/promo/0.png": {"picture": {"width": 512, "height": 256,
-//                                                     "cell": 256, "colors": ["#f4a261"]}}},
+//                                                     "cell": 256, "colors": ["#f4a261"]}},
+//                  "files/promo/1.png": {"picture": {"width": 512, "height": 256,
+//                                                     "cell": 128, "food": "#f28cb1"}}},
 //     "proxy":     {"fault": {...}}
 //   }
 //
@@ -20,7 +22,8 @@
 // JSON ("answer") or a file of the folder ("answerFile"); the text "{base}"
 // in an answer becomes this server's base address ("http://127.0.0.1:P/").
 // Files are GET only: a file of the folder, inline JSON ("json") or a
-// generated PNG picture ("picture"). The proxy, GET /game/proxy?link=URL,
+// generated PNG picture ("picture": coloured cells, or a doughnut sprite sheet
+// with "food" naming its icing colour). The proxy, GET /game/proxy?link=URL,
 // serves the files of this server named by URL (it never fetches from
 // elsewhere) and ignores the files' own faults.
 //
@@ -117,5 +120,12 @@ class Server {
 // coloured with colours ("#RRGGBB") in turn; the cross-promotion reads such
 // sprite sheets. Empty for sizes outside 1..4096.
 std::string MakePicture(int width, int height, int cell, const std::vector<std::string>& colours);
+
+// A PNG sprite sheet of columns x rows square cells of cell pixels: one
+// looping animation of a glazed doughnut in the icing colour ("#RRGGBB"),
+// frames left to right, top row first. Empty for cells under 8 pixels or
+// sheets over 4096 pixels a side. The cross-promotion's packaged picture
+// and the "food" pictures of the content folder are such sheets.
+std::string MakeFoodSheet(int columns, int rows, int cell, const std::string& icing);
 
 }  // namespace devserver

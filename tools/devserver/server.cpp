@@ -99,8 +99,12 @@ struct Server::Impl {
       }
     } else if (entry.contains("picture")) {
       const json& p = entry["picture"];
-      answer.body = MakePicture(p.value("width", 256), p.value("height", 256), p.value("cell", 256),
-                                p.value("colors", std::vector<std::string>{}));
+      const int cell = p.value("cell", 256);
+      if (p.contains("food") && p["food"].is_string())
+        answer.body = cell < 1 ? std::string() : MakeFoodSheet(p.value("width", 256) / cell, p.value("height", 256) / cell, cell, p["food"]);
+      else
+        answer.body = MakePicture(p.value("width", 256), p.value("height", 256), cell,
+                                  p.value("colors", std::vector<std::string>{}));
       if (answer.body.empty()) return error = "a picture must be 1 to 4096 pixels a side", false;
       answer.contentType = "image/png";
     } else {

@@ -48,17 +48,20 @@ float Solver::Plan(const Basket& basket, float x, const std::vector<Fall>& falls
 
   // reward[slot][cell]: what being there in that slot earns.
   std::vector<float> reward(static_cast<size_t>(slots * cells), 0.0f);
+  int lastSlot = -1;  // the last slot any item earns or costs in
   for (const Fall& f : falls) {
     if (f.poop) {
       const int from = std::max(0, static_cast<int>(std::floor(f.enter / SLOT)) - 1);
       const int to = std::min(slots - 1, static_cast<int>(std::ceil(f.leave / SLOT)));
       const float danger = basket.halfOpening + f.radius + POOP_MARGIN;
+      lastSlot = std::max(lastSlot, to);
       for (int s = from; s <= to; ++s)
         for (int c = 0; c < cells; ++c)
           if (std::abs(at(c) - f.x) < danger) reward[static_cast<size_t>(s * cells + c)] -= POOP_COST;
     } else {
       const int s = static_cast<int>(std::lround(f.enter / SLOT));
       if (s >= slots) continue;
+      lastSlot = std::max(lastSlot, s);
       const float room = basket.halfOpening - f.radius - FRUIT_MARGIN;
       // Later fruit weigh a little less, so an early sure catch wins.
       const float gain = FRUIT_GAIN * (1.0f - 0.2f * f.enter / PLAN_SECONDS);
@@ -67,24 +70,38 @@ float Solver::Plan(const Basket& basket, float x, const std::vector<Fall>& falls
     }
   }
 
-  // Best value from each cell of a slot to the end, backwards.
+  // Best value from each cell of a slot to the end, backwards. After the last
+  // slot an item reaches every value is exactly 0 and every best move is to
+  // stay, so the pass starts there. Of a cell's moves the best is the highest
+  // value, and of equal values the shortest move, the one to the left first:
+  // the moves are tried in that order and only a higher value replaces one.
+  std::vector<float> moveCost(static_cast<size_t>(reach) + 1);
+  for (int d = 0; d <= reach; ++d) moveCost[static_cast<size_t>(d)] = MOVE_COST * static_cast<float>(d);
   std::vector<float> value(static_cast<size_t>(cells), 0.0f), next(static_cast<size_t>(cells), 0.0f);
-  std::vector<int> firstMove(static_cast<size_t>(cells), 0);
-  for (int s = slots - 1; s >= 0; --s) {
+  auto bestMove = [&](int c, float& best) {
+    best = value[static_cast<size_t>(c)] - moveCost[0];
+    int bestTo = c;
+    for (int d = 1; d <= reach; ++d) {
+      const float cost = moveCost[static_cast<size_t>(d)];
+      if (c - d >= 0)
+        if (const float v = value[static_cast<size_t>(c - d)] - cost; v > best) best = v, bestTo = c - d;
+      if (c + d < cells)
+        if (const float v = value[static_cast<size_t>(c + d)] - cost; v > best) best = v, bestTo = c + d;
+    }
+    return bestTo;
+  };
+  for (int s = std::min(lastSlot, slots - 1); s >= 1; --s) {
     for (int c = 0; c < cells; ++c) {
-      float best = -std::numeric_limits<float>::infinity();
-      int bestTo = c;
-      for (int to = std::max(0, c - reach); to <= std::min(cells - 1, c + reach); ++to) {
-        const float v = (s + 1 < slots ? value[static_cast<size_t>(to)] : 0.0f) - MOVE_COST * static_cast<float>(std::abs(to - c));
-        if (v > best || (v == best && std::abs(to - c) < std::abs(bestTo - c))) best = v, bestTo = to;
-      }
+      float best;
+      bestMove(c, best);
       next[static_cast<size_t>(c)] = reward[static_cast<size_t>(s * cells + c)] + best;
-      firstMove[static_cast<size_t>(c)] = bestTo;
     }
     std::swap(value, next);
   }
+  // Only the first slot's move from here is taken.
   const int here = std::clamp(static_cast<int>(std::lround((x - basket.minX) / CELL)), 0, cells - 1);
-  return at(firstMove[static_cast<size_t>(here)]);
+  float best;
+  return at(bestMove(here, best));
 }
 
 bool Solver::ReadBasket(const Game& game, Basket& basket) {

@@ -26,7 +26,7 @@ std::string PlimsaSDK::GetAdvertisingIdentifier() {
   return ValueOrThrow(platform::sdk::DevicePlugin::GetAdvertisingId());
 }
 
-bool PlimsaSDK::IsAppInstalled(std::string_view /*bundleID*/) { return false; }
+bool PlimsaSDK::IsAppInstalled(std::string_view bundleID) { return platform::sdk::InstalledApps::IsInstalled(bundleID); }
 
 void PlimsaSDK::SetupSoundModeDetector() { platform::sdk::SoundModeDetector::Setup(); }
 

@@ -4,9 +4,10 @@
 //
 // On this desktop the plugin is platform::sdk's stand-in: the country comes
 // from the locale, the advertising id is made once per installation (empty
-// when the player opts out), the sound mode is "normal", no other app is
-// ever installed, and a toast is a log line. The calls that exist only for
-// other platforms do nothing, as they do there on Android.
+// when the player opts out), the sound mode is "normal", an app counts as
+// installed when its desktop entry exists, and a toast is a log line. The
+// calls that exist only for other platforms do nothing, as they do there on
+// Android.
 
 #include <functional>
 #include <string>
@@ -35,8 +36,9 @@ class PlimsaSDK {
   // std::runtime_error with the plugin's message when the call fails.
   static std::string GetAdvertisingIdentifier();
 
-  // Whether the app with that package id is installed. A desktop game has no
-  // store apps beside it: always false, without a log line.
+  // Whether the app with that package id is installed: on this desktop, a
+  // desktop entry of that id exists (platform::sdk::InstalledApps). An id
+  // that is not a plain application id is never looked up and reads false.
   static bool IsAppInstalled(std::string_view bundleID);
 
   // Creates the sound-mode detector and starts it. Changes reach the handler

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unistd.h>
 
 #include "test_support.h"
@@ -285,6 +286,59 @@ TEST(Cameras, ScreenPointsRoundTripThroughTheWorld) {
   cam->orthographic = true;
   Vector3 top = cam->ScreenToWorldPoint({270, 960, 10});
   EXPECT_NEAR(top.y, cam->orthographicSize, 1e-4);
+}
+
+// Camera::Main keeps its answer between changes to the hierarchy: each change
+// that can make another camera the main one must be seen at the next call.
+TEST(Cameras, MainFollowsEveryChangeThatCanMoveIt) {
+  struct Case {
+    const char* change;
+    std::function<void(GameObject* first, GameObject* second, GameObject* holder)> apply;
+    const char* expected;  // the object whose camera is then the main one, or "" for none
+  };
+  const Case cases[] = {
+      {"first camera disabled", [](GameObject* a, GameObject*, GameObject*) { a->GetComponent<Camera>()->SetEnabled(false); }, "B"},
+      {"first object deactivated", [](GameObject* a, GameObject*, GameObject*) { a->SetActive(false); }, "B"},
+      {"first retagged", [](GameObject* a, GameObject*, GameObject*) { a->SetTag("Untagged"); }, "B"},
+      {"second moved first", [](GameObject*, GameObject* b, GameObject*) { b->GetTransform()->SetAsFirstSibling(); }, "B"},
+      {"first moved under an inactive object",
+       [](GameObject* a, GameObject*, GameObject* holder) {
+         holder->SetActive(false);
+         a->GetTransform()->SetParent(holder->GetTransform());
+       },
+       "B"},
+      {"first kept over scene changes", [](GameObject* a, GameObject*, GameObject*) { DontDestroyOnLoad(a); }, "B"},
+      {"a camera added before both", [](GameObject*, GameObject*, GameObject* holder) { holder->AddComponent<Camera>(); }, "Holder"},
+      {"first destroyed",
+       [](GameObject* a, GameObject*, GameObject*) {
+         Destroy(a);
+         World::Current().Step(0.02);
+       },
+       "B"},
+      {"both untagged",
+       [](GameObject* a, GameObject* b, GameObject*) {
+         a->SetTag("Untagged");
+         b->SetTag("Untagged");
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    World world;
+    GameObject* holder = GameObject::Create("Holder");
+    holder->SetTag("MainCamera");
+    GameObject* a = GameObject::Create("A");
+    a->SetTag("MainCamera");
+    a->AddComponent<Camera>();
+    GameObject* b = GameObject::Create("B");
+    b->SetTag("MainCamera");
+    b->AddComponent<Camera>();
+    ASSERT_EQ(Camera::Main(), a->GetComponent<Camera>());
+    ASSERT_EQ(Camera::Main(), a->GetComponent<Camera>());  // asked again: the kept answer
+    c.apply(a, b, holder);
+    Camera* main = Camera::Main();
+    EXPECT_EQ(main ? main->GetGameObject()->GetName() : std::string(), c.expected);
+  }
 }
 
 TEST(TestEnvironment, ReachesEveryTest) {

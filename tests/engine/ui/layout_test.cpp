@@ -178,6 +178,100 @@ TEST_F(Layout, SettledRectanglesSeeEveryDirectChange) {
   EXPECT_NEAR(corner->GetTransform()->GetPosition().y, 1920 - 50, 1e-3);
 }
 
+// A 100 x 100 rectangle anchored a quarter across and half up its parent.
+RectTransform* QuarterChild(Component* parent, const std::string& name = "Child") {
+  auto* rect = GameObject::Create(name, parent->GetTransform())->AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = {0.25f, 0.5f};
+  return rect;
+}
+
+// The frame's layout lists what a canvas holds once and keeps the list while
+// the hierarchy stays as it was: each change to the tree must reach a
+// settled canvas at the next frame. Every case ends with the child's centre
+// at canvas units (100, 150) of the panel, view pixels (50, 75).
+TEST_F(Layout, SettledCanvasesSeeEveryChangeToTheirTree) {
+  struct Case {
+    const char* name;
+    // Builds the case's start under the panel; returns the child if it exists yet.
+    RectTransform* (*prepare)(RectTransform& panel);
+    RectTransform* (*change)(RectTransform& panel, RectTransform* child);
+  };
+  const Case cases[] = {
+      {"child activated",
+       [](RectTransform& p) {
+         RectTransform* c = QuarterChild(&p);
+         c->GetGameObject()->SetActive(false);
+         return c;
+       },
+       [](RectTransform&, RectTransform* c) {
+         c->GetGameObject()->SetActive(true);
+         return c;
+       }},
+      {"child made", [](RectTransform&) -> RectTransform* { return nullptr; },
+       [](RectTransform& p, RectTransform*) { return QuarterChild(&p); }},
+      {"rectangle added to a plain object",
+       [](RectTransform& p) -> RectTransform* {
+         GameObject::Create("Child", p.GetTransform());
+         return nullptr;
+       },
+       [](RectTransform& p, RectTransform*) {
+         auto* rect = p.GetTransform()->Find("Child")->GetGameObject()->AddComponent<RectTransform>();
+         rect->anchorMin = rect->anchorMax = {0.25f, 0.5f};
+         return rect;
+       }},
+      {"child moved in from elsewhere",
+       [](RectTransform& p) {
+         RectTransform* elsewhere = QuarterChild(p.GetTransform()->GetParent(), "Elsewhere");
+         elsewhere->anchoredPosition = {300, 700};
+         return QuarterChild(elsewhere);
+       },
+       [](RectTransform& p, RectTransform* c) {
+         c->GetTransform()->SetParent(p.GetTransform(), false);
+         return c;
+       }},
+      {"nested canvas enabled",
+       [](RectTransform& p) {
+         auto* holder = GameObject::Create("Holder", p.GetTransform())->AddComponent<RectTransform>();
+         holder->anchorMin = {0, 0};
+         holder->anchorMax = {1, 1};
+         holder->sizeDelta = {0, 0};
+         holder->GetGameObject()->AddComponent<Canvas>()->SetEnabled(false);
+         return QuarterChild(holder);
+       },
+       [](RectTransform&, RectTransform* c) {
+         c->GetTransform()->GetParent()->GetGameObject()->GetComponent<Canvas>()->SetEnabled(true);
+         return c;
+       }},
+      {"sibling before it destroyed",
+       [](RectTransform& p) {
+         QuarterChild(&p, "Sibling");
+         RectTransform* c = QuarterChild(&p);
+         c->GetGameObject()->SetActive(false);
+         return c;
+       },
+       [](RectTransform& p, RectTransform* c) {
+         Destroy(p.GetTransform()->Find("Sibling")->GetGameObject());
+         World::Current().Step(DT);  // freed at the end of that frame
+         c->GetGameObject()->SetActive(true);
+         return c;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas* canvas = MakeCanvas(c.name);
+    RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {0, 0}, {0, 0}, {400, 300}, {0, 0});
+    RectTransform* child = c.prepare(*panel);
+    Frame(2);  // settled
+    child = c.change(*panel, child);
+    Frame();
+    const Vector3 p = child->GetTransform()->GetPosition();
+    EXPECT_NEAR(p.x, 50, 1e-3);
+    EXPECT_NEAR(p.y, 75, 1e-3);
+    Destroy(canvas->GetGameObject());
+    Frame();
+  }
+}
+
 TEST_F(Layout, PlainObjectsPassTheirParentsAreaOn) {
   Canvas* canvas = MakeCanvas("Canvas");
   GameObject* group = GameObject::Create("Group", canvas->GetTransform());  // no RectTransform
