@@ -17,7 +17,7 @@ CONTENT    ?= tools/devserver/content
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: deps configure build play serve test test-asan bench fuzz killtest faults soak clean
+.PHONY: deps configure build play serve test test-asan bench fuzz killtest faults soak deb deb-check clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -69,6 +69,16 @@ soak: build
 
 bench: build
 	./$(BUILD)/bin/doodlewick_bench --benchmark_min_time=0.05 $(ARGS)
+
+# The Debian package, in $(BUILD)/packages/ (its dependencies read from what the game links).
+deb: build
+	@rm -f $(BUILD)/packages/doodlewick_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+# Builds the package, checks its contents and control fields, runs the game
+# unpacked into a scratch root, and runs lintian when it is installed.
+deb-check: deb
+	@bash packaging/deb-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

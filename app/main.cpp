@@ -187,6 +187,15 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (window && window->Paused() && !options.fixedDt && !replayer) {
+      // In the background the game stands still: the picture is kept fresh
+      // for the desktop, but no time passes in the game. Runs on a fixed
+      // frame time and replays are scripted and go on regardless.
+      window->Redraw();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = Clock::now();
+      continue;
+    }
     const auto workStart = Clock::now();
     if (reloader) reloader->Poll(world);
     if (recorder) recorder->BeforeStep();
@@ -229,6 +238,7 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
   // Read before the world goes: the bot goes with it.
   int won = botRef ? botRef->Won() : 0;
   int lost = botRef ? botRef->Lost() : 0;
+  if (window) window->SavePlacement();
   window.reset();
   world.Shutdown();
   platform::log::RemoveSink(faultSink);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/fs/fs.h"
 #include "platform/log/log.h"
 
 namespace app {
@@ -12,7 +13,8 @@ namespace app {
 std::unique_ptr<GameWindow> GameWindow::Open(engine::World& world, bool vsync) {
   engine::gfx::DeviceSettings settings;
   settings.title = "Doodlewick";
-  settings.windowSize = {540, 960};
+  const std::optional<engine::WindowPlacement> saved = engine::LoadWindowPlacement(PlacementFile());
+  settings.windowSize = saved ? saved->size : glm::ivec2{540, 960};
   settings.resizable = true;
   settings.vsync = vsync;
   std::unique_ptr<engine::gfx::Device> device = engine::gfx::Device::Create(settings);
@@ -31,7 +33,13 @@ std::unique_ptr<GameWindow> GameWindow::Open(engine::World& world, bool vsync) {
   }
   // Device::Create asked for the swap interval already; this reports whether it took.
   const bool synced = vsync && device->SetVsync(true);
-  return std::make_unique<GameWindow>(world, std::move(device), synced);
+  auto window = std::make_unique<GameWindow>(world, std::move(device), synced);
+  if (saved) window->ApplyPlacement(*saved);
+  return window;
 }
+
+std::string GameWindow::PlacementFile() { return platform::fs::PersistentDataPath() + "/window.json"; }
+
+void GameWindow::SavePlacement() const { engine::SaveWindowPlacement(PlacementFile(), Placement()); }
 
 }  // namespace app

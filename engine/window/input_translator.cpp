@@ -62,8 +62,19 @@ bool InputTranslator::Translate(const SDL_Event& event, const WindowGeometry& ge
       const int id = MousePointerId(button.button);
       if (id == 0) return true;
       const Vector2 at = ToView(geometry, float(button.x), float(button.y));
-      if (event.type == SDL_MOUSEBUTTONDOWN) input.InjectPointerDown(id, at);
-      else input.InjectPointerUp(id, at);
+      const unsigned bit = 1u << unsigned(-id);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (!gfx::ViewContains(geometry.view, at)) {
+          droppedButtons_ |= bit;
+          return true;
+        }
+        droppedButtons_ &= ~bit;
+        input.InjectPointerDown(id, at);
+      } else if (droppedButtons_ & bit) {
+        droppedButtons_ &= ~bit;
+      } else {
+        input.InjectPointerUp(id, at);
+      }
       return true;
     }
     case SDL_MOUSEMOTION:
@@ -79,7 +90,8 @@ bool InputTranslator::Translate(const SDL_Event& event, const WindowGeometry& ge
       const Vector2 at =
           ToView(geometry, finger.x * float(geometry.windowSize.x), finger.y * float(geometry.windowSize.y));
       if (event.type == SDL_FINGERDOWN) {
-        input.InjectPointerDown(TouchId(finger.fingerId, true), at);
+        // Unclaimed, so the rest of this finger's gesture is dropped as well.
+        if (gfx::ViewContains(geometry.view, at)) input.InjectPointerDown(TouchId(finger.fingerId, true), at);
         return true;
       }
       const int id = TouchId(finger.fingerId, false);

@@ -11,6 +11,10 @@ namespace engine {
 Window::Window(World& world, std::unique_ptr<gfx::Device> device, bool vsync)
     : world_(world), device_(std::move(device)), vsync_(vsync) {
   world_.GetSystem<RenderSystem>().SetDevice(device_.get());
+  if (SDL_Window* window = SDL_GetWindowFromID(device_->WindowId())) {
+    SDL_SetWindowMinimumSize(window, MIN_WINDOW_SIZE.x, MIN_WINDOW_SIZE.y);
+    RememberWindowed();
+  }
 }
 
 Window::~Window() {
@@ -31,10 +35,17 @@ void Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (event.window.windowID == device_->WindowId()) OnWindowEvent(event.window);
         break;
-      case SDL_KEYDOWN:
-        if (!event.key.repeat && event.key.keysym.sym == SDLK_F11) device_->SetFullscreen(!device_->IsFullscreen());
+      case SDL_KEYDOWN: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+        if (altEnter || key == SDLK_F11) {
+          // The toggle is the window's; the game never sees it (Alt+Enter would type a line break).
+          if (!event.key.repeat) ToggleFullscreen();
+          break;
+        }
         input_.Translate(event, geometry, input);
         break;
+      }
       default: input_.Translate(event, geometry, input); break;
     }
   }
@@ -43,31 +54,80 @@ void Window::PumpEvents() {
 void Window::OnWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: world_.quitRequested = true; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST: {
-      const bool focused = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-      if (world_.focused != focused) world_.SendApplicationFocus(focused);
-      break;
-    }
-    case SDL_WINDOWEVENT_MINIMIZED:
-      if (!minimised_) {
-        minimised_ = true;
-        world_.SendApplicationPause(true);
-      }
-      break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN:
-      if (minimised_) {
-        minimised_ = false;
-        world_.SendApplicationPause(false);
-      }
-      break;
-    default: break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: RememberWindowed(); break;
+    default: activity_.OnWindowEvent(event.event, world_); break;
   }
 }
 
+void Window::ToggleFullscreen() {
+  if (!device_->IsFullscreen()) RememberWindowed();
+  device_->SetFullscreen(!device_->IsFullscreen());
+}
+
+void Window::RememberWindowed() {
+  SDL_Window* window = SDL_GetWindowFromID(device_->WindowId());
+  if (window == nullptr || device_->IsFullscreen()) return;
+  // Maximised and minimised sizes are the desktop's doing, not the player's choice of size.
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+  SDL_GetWindowSize(window, &windowed_.size.x, &windowed_.size.y);
+  SDL_GetWindowPosition(window, &windowed_.position.x, &windowed_.position.y);
+  windowed_.hasPosition = true;
+}
+
+WindowPlacement Window::Placement() const {
+  WindowPlacement placement = windowed_;
+  placement.fullscreen = device_->IsFullscreen();
+  return placement;
+}
+
+void Window::ApplyPlacement(const WindowPlacement& placement) {
+  SDL_Window* window = SDL_GetWindowFromID(device_->WindowId());
+  if (window == nullptr) return;
+  SDL_SetWindowSize(window, std::max(placement.size.x, MIN_WINDOW_SIZE.x), std::max(placement.size.y, MIN_WINDOW_SIZE.y));
+  if (placement.hasPosition) {
+    // A place on a screen that has since gone would open the window where nobody sees it:
+    // its title bar (the top-left corner and a little more) must lie on some display.
+    const SDL_Point corner{placement.position.x + 16, placement.position.y + 16};
+    bool visible = false;
+    for (int i = 0; i < SDL_GetNumVideoDisplays() && !visible; ++i) {
+      SDL_Rect bounds;
+      visible = SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds);
+    }
+    if (visible) SDL_SetWindowPosition(window, placement.position.x, placement.position.y);
+    else SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  RememberWindowed();
+  if (placement.fullscreen != device_->IsFullscreen()) device_->SetFullscreen(placement.fullscreen);
+}
+
+void ActivityTracker::OnWindowEvent(Uint8 windowEvent, World& world) {
+  const bool wasPaused = Paused();
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+      const bool focused = windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED;
+      if (focused_ == focused) return;
+      focused_ = focused;
+      if (world.focused != focused) world.SendApplicationFocus(focused);
+      break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+    default: return;
+  }
+  if (Paused() != wasPaused && world.paused != Paused()) world.SendApplicationPause(Paused());
+}
+
 void Window::Present() { device_->Present(); }
+
+void Window::Redraw() {
+  world_.GetSystem<RenderSystem>().Render();
+  device_->Present();
+}
 
 bool Window::PacesTo(int fps) const {
   if (!vsync_) return false;

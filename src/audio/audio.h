@@ -186,6 +186,7 @@ class SoundSystem : public Plimsa::Utilities::SingletonSceneComponent<SoundSyste
 
   void Awake() override;
   void Start() override;
+  // Paused: saves the setting and silences the master; resumed: CheckMasterVolume.
   void OnApplicationPause(bool paused) override;
   void OnDestroy() override;
 

@@ -42,10 +42,13 @@ void SoundSystem::Start() {
 
 void SoundSystem::OnApplicationPause(bool paused) {
   if (!registered) return;
-  if (paused)
+  if (paused) {
     Save();
-  else
+    // Nobody hears a game that is in the background; CheckMasterVolume brings the level back.
+    SetParameter(MASTER_VOLUME, MIN_MIXER_VALUE);
+  } else {
     CheckMasterVolume();
+  }
 }
 
 void SoundSystem::OnDestroy() {

@@ -104,13 +104,15 @@ TEST_F(Translator, SdlsMouseCopiesOfTouchesAreDropped) {
 TEST_F(Translator, FingersTakeTheLowestFreeTouchIdInTheOrderTheyBegan) {
   Frame();
   Send(Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f));
-  Send(Finger(SDL_FINGERDOWN, 88, 0.0f, 1.0f));
+  Send(Finger(SDL_FINGERDOWN, 88, 0.5f, 0.75f));
+  Send(Finger(SDL_FINGERDOWN, 66, 0.0f, 1.0f));  // on the bars: no touch at all
   Frame();
   ASSERT_EQ(Input().Touches().size(), 2u);
   EXPECT_EQ(Input().Touches()[0].fingerId, 0);
   EXPECT_EQ(Input().Touches()[0].position, Vector2(240, 730));
   EXPECT_EQ(Input().Touches()[1].fingerId, 1);
-  EXPECT_EQ(Input().Touches()[1].position, Vector2(-60, -20));
+  EXPECT_EQ(Input().Touches()[1].position, Vector2(240, 230));
+  Send(Finger(SDL_FINGERUP, 66, 0.0f, 1.0f));
 
   Send(Finger(SDL_FINGERUP, 77, 0.5f, 0.25f));
   Send(Finger(SDL_FINGERMOTION, 55, 0.1f, 0.1f));  // went down before the window saw it

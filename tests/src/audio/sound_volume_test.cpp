@@ -158,13 +158,27 @@ TEST_F(SoundSystemTest, VolumeByPercentScalesTheStoredVolume) {
   EXPECT_EQ(sounds_->GetSetting().ambVolume, 0.75f);
 }
 
+TEST_F(SoundSystemTest, PausedGameIsSilentUntilItResumes) {
+  ASSERT_NE(Boot(), nullptr);
+  sounds_->OnVolumeChanged(SoundType::MUSIC, 0.5f);
+  ASSERT_EQ(Param(SoundSystem::MASTER_VOLUME), 0.0f);
+  world_->SendApplicationPause(true);
+  EXPECT_EQ(Param(SoundSystem::MASTER_VOLUME), SoundSystem::MIN_MIXER_VALUE);
+  // Only the master goes quiet: the player's own levels come back untouched.
+  EXPECT_EQ(Param(SoundSystem::MUSIC_VOLUME), -40.0f);
+  world_->SendApplicationPause(false);
+  EXPECT_EQ(Param(SoundSystem::MASTER_VOLUME), 0.0f);
+  EXPECT_EQ(Param(SoundSystem::MUSIC_VOLUME), -40.0f);
+  EXPECT_EQ(sounds_->GetSetting().musicVolume, 0.5f);
+}
+
 TEST_F(SoundSystemTest, MasterIsSilentWhileAnotherAppPlays) {
   bool otherPlaying = true;
   SoundSystem::SetOtherAudioPlayingQuery([&] { return otherPlaying; });
   ASSERT_NE(Boot(), nullptr);
   EXPECT_EQ(Param(SoundSystem::MASTER_VOLUME), SoundSystem::MIN_MIXER_VALUE);
 
-  // Checked again when the app comes back to the foreground, not when it leaves.
+  // Checked again when the app comes back to the foreground; in the background it is silent anyway.
   otherPlaying = false;
   world_->SendApplicationPause(true);
   EXPECT_EQ(Param(SoundSystem::MASTER_VOLUME), SoundSystem::MIN_MIXER_VALUE);
