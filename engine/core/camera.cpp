@@ -50,10 +50,14 @@ Camera* Camera::Main() {
   return found;
 }
 
+Rect Camera::PixelRect() const {
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
+
 float Camera::Aspect() const {
-  float w = rect.width * static_cast<float>(Screen::Width());
-  float h = rect.height * static_cast<float>(Screen::Height());
-  return h > 0 ? w / h : 1.0f;
+  const Rect view = PixelRect();
+  return view.height > 0 ? view.width / view.height : 1.0f;
 }
 
 Matrix4 Camera::ViewMatrix() const {
@@ -97,16 +101,14 @@ Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
-  float w = rect.width * Screen::Width(), h = rect.height * Screen::Height();
-  float x0 = rect.x * Screen::Width(), y0 = rect.y * Screen::Height();
-  return ViewportToWorldPoint({(s.x - x0) / w, (s.y - y0) / h, s.z});
+  const Rect view = PixelRect();
+  return ViewportToWorldPoint({(s.x - view.x) / view.width, (s.y - view.y) / view.height, s.z});
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  Vector3 v = WorldToViewportPoint(world);
-  float w = rect.width * Screen::Width(), h = rect.height * Screen::Height();
-  float x0 = rect.x * Screen::Width(), y0 = rect.y * Screen::Height();
-  return {x0 + v.x * w, y0 + v.y * h, v.z};
+  const Vector3 v = WorldToViewportPoint(world);
+  const Rect view = PixelRect();
+  return {view.x + v.x * view.width, view.y + v.y * view.height, v.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector2 s) const {

@@ -52,6 +52,9 @@ class Camera : public Component {
   // The first enabled camera tagged "MainCamera", or nullptr.
   static Camera* Main();
 
+  // The part of the view this camera draws and takes pointer rays in, in
+  // pixels (rect scaled by the current Screen size). Cheap: a few multiplies.
+  Rect PixelRect() const;
   float Aspect() const;
   Matrix4 ViewMatrix() const;        // world to camera (camera looks along +z)
   Matrix4 ProjectionMatrix() const;  // camera to clip space, depth -1..1

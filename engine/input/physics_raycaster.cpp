@@ -16,10 +16,7 @@ uint32_t PhysicsRaycaster::FinalEventMask() const {
 bool PhysicsRaycaster::ComputeRayAndDistance(const PointerEventData& eventData, Ray& ray, float& distance) const {
   Camera* camera = EventCamera();
   if (!camera) return false;
-  const float width = static_cast<float>(Screen::Width());
-  const float height = static_cast<float>(Screen::Height());
-  Rect view{camera->rect.x * width, camera->rect.y * height, camera->rect.width * width, camera->rect.height * height};
-  if (!view.Contains(eventData.position)) return false;
+  if (!camera->PixelRect().Contains(eventData.position)) return false;
   ray = camera->ScreenPointToRay(eventData.position);
   // The ray starts on the near plane and ends on the far plane, wherever it points.
   float along = glm::dot(ray.direction, camera->GetTransform()->Forward());

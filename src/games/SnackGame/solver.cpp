@@ -102,12 +102,8 @@ engine::Vector3 OntoField(engine::Vector3 p, float radius) {
   return p;
 }
 
-// Whether a screen point lies inside the screen, away from its edges.
-bool OnScreen(engine::Vector2 p) {
-  constexpr float MARGIN = 24.0f;
-  const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
-  return p.x >= MARGIN && p.y >= MARGIN && p.x <= w - MARGIN && p.y <= h - MARGIN;
-}
+// How far inside the camera's view a press must be to count as on it.
+constexpr float VIEW_MARGIN = 24.0f;
 
 }  // namespace
 
@@ -115,11 +111,11 @@ bool OnScreen(engine::Vector2 p) {
 // point toward it that is on the screen, and the character runs on in that
 // direction until the point comes into view.
 engine::Vector2 Solver::Touchable(engine::Vector3 from, engine::Vector3 to) {
-  if (OnScreen(ScreenPoint(to))) return ScreenPoint(to);
+  if (InView(ScreenPoint(to), VIEW_MARGIN)) return ScreenPoint(to);
   float lo = 0.0f, hi = 1.0f;
   for (int i = 0; i < 12; ++i) {
     const float mid = 0.5f * (lo + hi);
-    (OnScreen(ScreenPoint(from + (to - from) * mid)) ? lo : hi) = mid;
+    (InView(ScreenPoint(from + (to - from) * mid), VIEW_MARGIN) ? lo : hi) = mid;
   }
   return ScreenPoint(from + (to - from) * lo);
 }

@@ -130,7 +130,19 @@ engine::Vector2 Solver::ScreenPoint(engine::Vector3 world) {
     engine::Vector3 p = camera->WorldToScreenPoint(world);
     return {p.x, p.y};
   }
-  return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+  const engine::Rect view = ViewRect();
+  return {view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+}
+
+engine::Rect Solver::ViewRect() {
+  if (const engine::Camera* camera = engine::Camera::Main()) return camera->PixelRect();
+  return {0, 0, static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
+}
+
+bool Solver::InView(engine::Vector2 screen, float margin) {
+  const engine::Rect view = ViewRect();
+  return screen.x >= view.x + margin && screen.y >= view.y + margin && screen.x <= view.x + view.width - margin &&
+         screen.y <= view.y + view.height - margin;
 }
 
 bool Solver::SurfacePoint(engine::Vector2 screen, engine::Vector3& world) {

@@ -57,6 +57,13 @@ class Solver : public engine::Component {
   // Where a world point appears on screen through the main camera (pixels,
   // origin bottom left); the screen centre without a main camera.
   static engine::Vector2 ScreenPoint(engine::Vector3 world);
+  // The main camera's view rectangle in pixels (the whole screen without a
+  // main camera): the scene takes presses only there, so while the banner is
+  // up the strip under it is no place to press.
+  static engine::Rect ViewRect();
+  // Whether a screen point lies in the view rectangle, at least `margin`
+  // pixels inside its edges.
+  static bool InView(engine::Vector2 screen, float margin = 0.0f);
   // Where a press at `screen` meets what the pointer events see: the world
   // point of the first hit of the event system's raycast (UI first, then the
   // scene); false when nothing is hit. One raycast per call.

@@ -142,3 +142,54 @@ TEST_F(PhysicsPointer, KeepsAtMostTheNearestHitsAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world point shown through a camera's part of the view and pressed there
+// again meets the same object at the same place, whatever part that is.
+TEST_F(PhysicsPointer, APressWhereAWorldPointIsDrawnHitsThatPoint) {
+  const engine::Rect rects[] = {{0, 0, 1, 1}, {0, 0.078125f, 1, 0.921875f}, {0.25f, 0.5f, 0.5f, 0.5f}};
+  const Vector3 points[] = {{0, 0, -1}, {1.5f, -2.5f, -1}, {-2, 3, -1}};
+  MakeBox("Wall", {0, 0, 0}, {40, 40, 2});
+  for (const engine::Rect& rect : rects) {
+    camera->rect = rect;
+    for (const Vector3& point : points) {
+      SCOPED_TRACE(testing::Message() << "rect y " << rect.y << " height " << rect.height << ", point " << point.x
+                                      << "," << point.y);
+      const Vector3 screen = camera->WorldToScreenPoint(point);
+      EXPECT_TRUE(camera->PixelRect().Contains({screen.x, screen.y}));
+      engine::PointerEventData probe;
+      probe.position = {screen.x, screen.y};
+      std::vector<engine::RaycastResult> results;
+      engine::EventSystem::Current().RaycastAll(probe, results);
+      ASSERT_EQ(results.size(), 1u);
+      EXPECT_NEAR(results[0].worldPosition.x, point.x, 1e-3);
+      EXPECT_NEAR(results[0].worldPosition.y, point.y, 1e-3);
+      EXPECT_NEAR(results[0].worldPosition.z, point.z, 1e-3);
+    }
+  }
+}
+
+// Below a camera drawn above a strip, a press reaches nothing of its scene.
+TEST_F(PhysicsPointer, APressUnderTheCamerasPartOfTheViewHitsNothing) {
+  MakeBox("Wall", {0, 0, 0}, {400, 400, 2});
+  camera->rect = {0, 0.1f, 1, 0.9f};
+  const engine::Rect view = camera->PixelRect();
+  EXPECT_FLOAT_EQ(view.y, 0.1f * engine::Screen::Height());
+  EXPECT_FLOAT_EQ(view.height, 0.9f * engine::Screen::Height());
+  EXPECT_FLOAT_EQ(view.width, static_cast<float>(engine::Screen::Width()));
+  const struct {
+    float y;
+    bool hit;
+  } cases[] = {{view.y - 1.0f, false}, {view.y + 1.0f, true}, {1.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    engine::PointerEventData probe;
+    probe.position = {Center().x, c.y};
+    std::vector<engine::RaycastResult> results;
+    engine::EventSystem::Current().RaycastAll(probe, results);
+    EXPECT_EQ(!results.empty(), c.hit);
+  }
+}
+
+}  // namespace

@@ -69,7 +69,57 @@ class OtherSolver : public BaseGame::SolverFor<OtherGame> {
   }
 };
 
+// Opens the screen helpers to the tests.
+class ViewProbe : public BaseGame::Solver {
+ public:
+  using Solver::InView;
+  using Solver::ScreenPoint;
+  using Solver::ViewRect;
+
+ protected:
+  Routine Play(BaseGame::BaseGame&) override { co_return; }
+};
+
 }  // namespace
+
+// While the banner is up the main camera draws above a strip at the bottom;
+// a solver must keep its presses inside what the camera draws, not the screen.
+TEST(SolverView, FollowsTheMainCamerasPartOfTheView) {
+  World world;
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  EXPECT_EQ(ViewProbe::ViewRect(), (Rect{0, 0, w, h}));  // no camera: the whole screen
+  EXPECT_EQ(ViewProbe::ScreenPoint({1, 2, 3}), (Vector2{w / 2, h / 2}));
+
+  GameObject* go = GameObject::Create("Main Camera");
+  go->SetTag("MainCamera");
+  go->GetTransform()->SetPosition({0, 0, -10});
+  Camera* camera = go->AddComponent<Camera>();
+  camera->rect = {0, 0.25f, 1, 0.75f};
+  const float strip = 0.25f * h;
+  EXPECT_EQ(ViewProbe::ViewRect(), (Rect{0, strip, w, h - strip}));
+  // The camera's centre is drawn at the centre of its part, not of the screen.
+  const Vector2 centre = ViewProbe::ScreenPoint({0, 0, 0});
+  EXPECT_NEAR(centre.x, w / 2, 1e-3);
+  EXPECT_NEAR(centre.y, strip + (h - strip) / 2, 1e-3);
+
+  const struct {
+    const char* name;
+    Vector2 point;
+    float margin;
+    bool inView;
+  } cases[] = {
+      {"the middle", {w / 2, h / 2}, 24, true},
+      {"on the strip under the camera", {w / 2, strip / 2}, 0, false},
+      {"on the part's lower edge", {w / 2, strip}, 0, true},
+      {"within the margin of the lower edge", {w / 2, strip + 10}, 24, false},
+      {"within the margin of the top", {w / 2, h - 10}, 24, false},
+      {"left of the screen", {-1, h / 2}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ViewProbe::InView(c.point, c.margin), c.inView);
+  }
+}
 
 TEST_F(TapLevel, RegisteredSolverWinsTheLevelThroughPointerInput) {
   EXPECT_EQ(game->GameMode, BaseGame::GAMEMODE::SCORE);
