@@ -94,12 +94,17 @@ engine::Routine Solver::Play(Game& game) {
     // Press beside the track and move a little so the drag begins.
     const engine::Vector3 pivot = g->Pivot();
     float finger = PI * 0.5f;
-    auto at = [&](float a) { return ScreenPoint(pivot + fingerRadius * engine::Vector3{std::cos(a), std::sin(a), 0.0f}); };
+    auto around = [&](float a, float r) { return ScreenPoint(pivot + r * engine::Vector3{std::cos(a), std::sin(a), 0.0f}); };
+    auto at = [&](float a) { return around(a, fingerRadius); };
     PointerDown(at(finger));
-    for (int i = 0; i < 3; ++i) {
+    // The drag begins once the finger has moved past the input's drag
+    // threshold, which is counted in pixels, so how many opening moves it
+    // takes depends on how large the view is drawn (smaller with the ad
+    // banner up). Moving straight out from the centre turns nothing, so
+    // the track starts where it stands whichever move begins the drag.
+    for (int i = 1; i <= 3; ++i) {
       co_await engine::NextFrame{};
-      finger += 0.08f;
-      PointerMove(at(finger));
+      PointerMove(around(finger, fingerRadius + 0.25f * static_cast<float>(i)));
     }
     co_await engine::NextFrame{};
     g = ref.Get();
