@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/CreamGame/CreamGame.h"
+#include "tests/support/level_world.h"
 #include "tests/support/support.h"
 
 namespace creamtest {
@@ -27,37 +28,19 @@ using CreamGame::Game;
 
 constexpr double DT = 0.02;
 
-class CreamTest : public ::testing::Test {
+class CreamTest : public testsupport::LevelWorldTest {
  protected:
-  CreamTest() {
-    guard_.UseDataFolder(data_.Path());
-    guard_.UseAssetRoot(platform::fs::AssetsPath());
-  }
-  ~CreamTest() override { world_.reset(); }
+  CreamTest() : LevelWorldTest("dw-cream") {}
 
   // A shipped level in a fresh world, through its first frame, begun.
   Game* Load(const std::string& level, uint64_t seed = 3) {
     game_ = nullptr;
-    world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = seed});
-    if (engine::Prefab* sounds = engine::Resources::LoadPrefab("Audio/SoundSystem")) engine::Instantiate(sounds);
-    if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) return nullptr;
-    world_->Step(DT);
+    if (!LoadLevel(level, seed)) return nullptr;
     game_ = engine::FindObjectOfType<Game>();
     if (game_) game_->BeginGame(false);
     return game_;
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->Step(DT);
-  }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += DT) {
-      if (done()) return true;
-      world_->Step(DT);
-    }
-    return done();
-  }
 
   ButtomItem* Button(int id) const { return game_->ButtonOf(id); }
   void Press(int id) {
@@ -72,12 +55,7 @@ class CreamTest : public ::testing::Test {
   }
   std::string PercentText() const { return game_->lPercent ? game_->lPercent->text : std::string("<none>"); }
 
-  std::unique_ptr<engine::World> world_;
   Game* game_ = nullptr;
-
- private:
-  testsupport::TempFolder data_{"dw-cream"};
-  testsupport::StateGuard guard_;  // after the folder it points at
 };
 
 }  // namespace creamtest

@@ -18,6 +18,7 @@
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/HookGame/HookGame.h"
+#include "tests/support/level_world.h"
 #include "tests/support/support.h"
 
 namespace hooktest {
@@ -27,22 +28,14 @@ using HookGame::Ring;
 
 constexpr double DT = 0.02;
 
-class HookTest : public ::testing::Test {
+class HookTest : public testsupport::LevelWorldTest {
  protected:
-  HookTest() {
-    guard_.UseDataFolder(data_.Path());
-    guard_.UseAssetRoot(platform::fs::AssetsPath());
-  }
-  ~HookTest() override { world_.reset(); }
+  HookTest() : LevelWorldTest("dw-hook") {}
 
   // A shipped level in a fresh world, through its first frame, begun.
   Game* Load(const std::string& level, uint64_t seed = 3) {
     game_ = nullptr;
-    world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = seed});
-    if (engine::Prefab* sounds = engine::Resources::LoadPrefab("Audio/SoundSystem")) engine::Instantiate(sounds);
-    if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) return nullptr;
-    world_->Step(DT);
+    if (!LoadLevel(level, seed)) return nullptr;
     game_ = engine::FindObjectOfType<Game>();
     if (game_) game_->BeginGame(false);
     return game_;
@@ -79,13 +72,6 @@ class HookTest : public ::testing::Test {
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += DT) world_->Step(DT);
   }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += DT) {
-      if (done()) return true;
-      world_->Step(DT);
-    }
-    return done();
-  }
 
   // A pointer event at the finger angle `angle` (radians) about the track's
   // centre, `onZone` saying whether the raycast meets the touch zone.
@@ -103,13 +89,9 @@ class HookTest : public ::testing::Test {
     return e;
   }
 
-  std::unique_ptr<engine::World> world_;
   Game* game_ = nullptr;
   std::unique_ptr<engine::Prefab> prefab_;
 
- private:
-  testsupport::TempFolder data_{"dw-hook"};
-  testsupport::StateGuard guard_;  // after the folder it points at
 };
 
 }  // namespace hooktest
