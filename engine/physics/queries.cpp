@@ -113,9 +113,9 @@ Vector2 SphereTextureCoord(Vector3 local) {
 Vector2 TextureCoordOf(const Collider* c, Vector3 point, Vector3 normal) {
   const Transform* t = c->GetTransform();
   const Vector3 local = t->InverseTransformPoint(point) - c->center;
-  if (auto* box = dynamic_cast<const BoxCollider*>(c))
+  if (auto* box = ComponentCast<BoxCollider>(c))
     return BoxTextureCoord(local, box->size, t->InverseTransformDirection(normal));
-  if (dynamic_cast<const SphereCollider*>(c)) return SphereTextureCoord(local);
+  if (ComponentCast<SphereCollider>(c)) return SphereTextureCoord(local);
   return {0, 0};
 }
 
