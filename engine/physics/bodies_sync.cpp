@@ -78,12 +78,14 @@ void PhysicsWorld::Impl::AddToWorld(BodySlot& b) {
   // Group and mask are unused: the pair filter decides.
   world_.addRigidBody(b.body.get(), 1, -1);
   b.inWorld = true;
+  ++sceneVersion;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& b) {
   if (!b.inWorld) return;
   world_.removeRigidBody(b.body.get());
   b.inWorld = false;
+  ++sceneVersion;
 }
 
 // ---- bodies -----------------------------------------------------------------------
@@ -238,6 +240,7 @@ void PhysicsWorld::Impl::SyncBodyState(BodySlot& b) {
     b.body->setInterpolationWorldTransform(pose);
     b.body->activate(true);
     b.transformVersion = t->GetVersion();
+    ++sceneVersion;
     // Queries before the next step must find it in its new place.
     if (b.inWorld) world_.updateSingleAabb(b.body.get());
   }
@@ -267,6 +270,7 @@ void PhysicsWorld::Impl::SyncBody(BodySlot& b, bool stepping) {
     }
     if (b.inWorld) world_.updateSingleAabb(&body);
     b.sweptThisStep = true;
+    ++sceneVersion;
   }
   b.velocityBefore = body.getLinearVelocity();
   b.activeBefore = body.isActive();

@@ -73,12 +73,14 @@ void PhysicsWorld::Impl::AddToWorld(ColliderSlot& c) {
   if (c.inWorld || !c.object) return;
   world_.addCollisionObject(c.object.get(), 1, -1);
   c.inWorld = true;
+  ++sceneVersion;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderSlot& c) {
   if (!c.inWorld) return;
   world_.removeCollisionObject(c.object.get());
   c.inWorld = false;
+  ++sceneVersion;
 }
 
 // ---- collider roles -----------------------------------------------------------
@@ -196,6 +198,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
 
   if (layer != c.layer) {
     c.layer = layer;
+    ++sceneVersion;  // queries test each collider's own layer
     if (c.object) {
       // Re-adding re-runs the pair filter for everything it overlaps.
       c.info.layer = layer;
@@ -211,9 +214,11 @@ void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
       c.object->setWorldTransform(ShapePose(col));
       if (c.inWorld) world_.updateSingleAabb(c.object.get());
       c.wakeNeighbours = wakePending_ = true;
+      ++sceneVersion;
       break;
     case ColliderSlot::Role::BodyTrigger:
       c.offset = PoseOf(c.body->rigidbody->GetTransform()).inverse() * ShapePose(col);
+      ++sceneVersion;
       break;
     case ColliderSlot::Role::BodySolid: {
       BodySlot& b = *c.body;

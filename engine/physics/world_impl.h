@@ -150,6 +150,26 @@ class CappedSolver : public btSequentialImpulseConstraintSolver {
                                          const btContactSolverInfo& info) override;
 };
 
+// One collider a ray met: where along the ray (0 at its start, 1 at its end)
+// and the surface normal there, not yet of unit length.
+struct RayHit {
+  const ColliderSlot* collider;
+  btScalar fraction;
+  btVector3 normal;
+};
+
+// The last every-hit ray and what it met. Pointers hover in place for many
+// frames while nothing in reach moves, so the same ray is often asked again
+// before anything it could meet has changed.
+struct RayMemo {
+  bool valid = false;
+  uint64_t sceneVersion = 0;
+  btVector3 from{0, 0, 0}, to{0, 0, 0};
+  uint32_t mask = 0;
+  bool triggers = false;
+  std::vector<RayHit> hits;
+};
+
 // Decides which Bullet objects may touch: layers, static pairs, own parts.
 class PairFilter : public btOverlapFilterCallback {
  public:
@@ -225,6 +245,10 @@ class PhysicsWorld::Impl {
   bool queriesHitTriggers = true;
   uint32_t ignore[32] = {};
   float fixedDt = 0.02f;
+  // Goes up whenever what a query can meet may have changed: a Bullet object
+  // entering or leaving the world, a pose written, a collider's layer.
+  uint64_t sceneVersion = 0;
+  physics::RayMemo rayMemo;
 
  private:
   void SyncCollider(ColliderSlot& c, bool resolveAll);
