@@ -121,6 +121,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     b.body->setCollisionShape(shape);
   }
   b.compound = std::move(compound);
+  b.listenVersion = 0;
   b.info.empty = b.solids.empty();
   b.layer = b.info.layer = rb->GetGameObject()->GetLayer();
   physics::ApplyMaterial(*b.body, b.solids.empty() ? physics::MaterialValues{} : b.solids.front()->material);
@@ -277,17 +278,29 @@ void PhysicsWorld::Impl::SyncBody(BodySlot& b, bool stepping) {
   if (!b.triggers.empty()) PlaceTriggers(b);
 
   // Marks on the Bullet objects whether anyone could hear their contacts, so
-  // the contact walk skips quiet pairs without looking further.
-  GameObject* own = b.rigidbody->GetGameObject();
-  const bool ownListens = physics::HasListener(own);
-  bool listens = ownListens;
-  for (size_t i = 0; i < b.solids.size() && !listens; ++i) {
-    GameObject* part = b.solids[i]->collider->GetGameObject();
-    listens = part != own && physics::HasListener(part);
+  // the contact walk skips quiet pairs without looking further. Looked up
+  // again only when components may have come or gone.
+  const uint64_t hierarchy = detail::HierarchyVersion();
+  if (b.listenVersion != hierarchy) {
+    b.listenVersion = hierarchy;
+    GameObject* own = b.rigidbody->GetGameObject();
+    b.ownListens = physics::HasListener(own);
+    b.listens = b.ownListens;
+    for (size_t i = 0; i < b.solids.size() && !b.listens; ++i) {
+      GameObject* part = b.solids[i]->collider->GetGameObject();
+      b.listens = part != own && physics::HasListener(part);
+    }
+    for (ColliderSlot* c : b.triggers) c->markVersion = 0;
   }
-  body.setUserIndex(listens ? 1 : 0);
-  for (ColliderSlot* c : b.triggers)
-    if (c->object) c->object->setUserIndex(ownListens || physics::HasListener(c->collider->GetGameObject()) ? 1 : 0);
+  body.setUserIndex(b.listens ? 1 : 0);
+  for (ColliderSlot* c : b.triggers) {
+    if (!c->object) continue;
+    if (c->markVersion != hierarchy) {
+      c->markVersion = hierarchy;
+      c->marked = b.ownListens || physics::HasListener(c->collider->GetGameObject());
+    }
+    c->object->setUserIndex(c->marked ? 1 : 0);
+  }
 }
 
 void PhysicsWorld::Impl::Sync(bool stepping) {

@@ -20,8 +20,13 @@ namespace {
 
 // Static objects carry whether anyone could hear their contacts (see SyncBody).
 void MarkListening(ColliderSlot& c) {
-  if (c.role == ColliderSlot::Role::Static)
-    c.object->setUserIndex(physics::HasListener(c.collider->GetGameObject()) ? 1 : 0);
+  if (c.role != ColliderSlot::Role::Static) return;
+  const uint64_t hierarchy = detail::HierarchyVersion();
+  if (c.markVersion != hierarchy) {
+    c.markVersion = hierarchy;
+    c.marked = physics::HasListener(c.collider->GetGameObject());
+  }
+  c.object->setUserIndex(c.marked ? 1 : 0);
 }
 
 bool Near(const btTransform& a, const btTransform& b) {
@@ -122,6 +127,7 @@ void PhysicsWorld::Impl::Enter(ColliderSlot& c, BodySlot* body, bool trigger) {
     c.offset = PoseOf(body->rigidbody->GetTransform()).inverse() * ShapePose(c.collider);
   }
   c.object = std::make_unique<btCollisionObject>();
+  c.markVersion = 0;
   btCollisionObject& o = *c.object;
   o.setCollisionShape(c.shape.get());
   o.setUserPointer(&c.info);

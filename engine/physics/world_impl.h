@@ -106,6 +106,10 @@ struct ColliderSlot {
   std::vector<ContactPair*> pairs;  // the pairs where this is side a
   uint64_t listenStep = 0;          // whether its objects have listeners, as of that step
   bool listens = false;
+  // The mark on its own Bullet object (static or trigger), as of that
+  // hierarchy version: components come and go only with a new version.
+  uint64_t markVersion = 0;
+  bool marked = false;
 };
 
 struct BodySettings {
@@ -138,6 +142,11 @@ struct BodySlot {
   btVector3 linearFactor{1, 1, 1};
   btVector3 angularFactor{1, 1, 1};
   float depenetrationCap = 1e32f;
+  // Whether its own object, and it or one of its parts, has listeners, as of
+  // that hierarchy version (0: not yet known).
+  uint64_t listenVersion = 0;
+  bool ownListens = false;
+  bool listens = false;
 };
 
 // The solver, with the per-body cap on the push that separates overlaps.
