@@ -34,6 +34,8 @@ PushAnswer PushStore::Handle(const std::string& route, const std::string& text) 
   if (token.empty()) return Refused(400, "the body names no token");
   std::lock_guard lock(mutex_);
   auto queue = queues_.find(token);
+  // A device may ask before its registration has arrived: nothing waits for it yet.
+  if (queue == queues_.end() && route == POLL_ROUTE) return {200, "[]", ""};
   if (queue == queues_.end()) return Refused(404, "no device registered this token");
   if (route == POLL_ROUTE) {
     json waiting = json::array();

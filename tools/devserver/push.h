@@ -10,8 +10,8 @@
 //                                                                        400 for a body without a text token
 //                                                                        or without a message
 //   devserver/push/poll    POST    {"token": T}                          200 [messages queued for T], oldest
-//                                                                        first, each handed out once; 404 and
-//                                                                        400 as above
+//                                                                        first, each handed out once ([] for a
+//                                                                        token not registered yet); 400 as above
 //
 // The message is forwarded as it was given (any JSON): checking it is the
 // receiving device's business, as with a real push service. Tokens live in

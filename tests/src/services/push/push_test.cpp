@@ -194,16 +194,18 @@ class PushServiceTest : public PushTest {
     ASSERT_TRUE(StepUntil([this] { return push->IsRegistrationDone(); }));
   }
 
-  // POST /devserver/push over HTTP; the status answered.
-  long Inject(const std::string& body) {
-    platform::http::Request request("POST", Url("devserver/push"));
+  // A POST over HTTP, answered.
+  platform::http::Request Post(const std::string& path, const std::string& body) {
+    platform::http::Request request("POST", Url(path));
     request.SetHeader("Content-Type", "application/json");
     request.SetBody(body);
     request.SetTimeoutSeconds(5);
     platform::http::Client client;
     platform::http::PerformBlocking(request, client);
-    return request.ResponseCode();
+    return request;
   }
+  // POST /devserver/push; the status answered.
+  long Inject(const std::string& body) { return Post("devserver/push", body).ResponseCode(); }
   long Inject(const nlohmann::json& message) { return Inject(nlohmann::json{{"token", push->Token()}, {"message", message}}.dump()); }
 
   // Frames until count bodies arrived, then a little more so that a second delivery would show.
@@ -237,6 +239,10 @@ TEST_F(PushServiceTest, TheBackEndRefusesWhatItCannotDeliver) {
       {"not JSON", "{token", 400},
   };
   for (const Case& c : cases) EXPECT_EQ(Inject(c.body), c.status) << c.why;
+  // A device that polls before its registration arrived simply has nothing yet.
+  platform::http::Request early = Post("devserver/push/poll", R"({"token": "not-registered-yet"})");
+  EXPECT_EQ(early.ResponseCode(), 200);
+  EXPECT_EQ(early.Text(), "[]");
   Receive(0);
   EXPECT_TRUE(bodies->received.empty());
 }
