@@ -111,6 +111,45 @@ TEST(ConnectSearch, ReportsADeadEndBoard) {
   EXPECT_TRUE(FindClearingOrder(Picture({".."}), 0).has_value()) << "nothing asked, nothing to do";
 }
 
+TEST(ConnectSearch, CountsTheChoicesAndDeadEndsItMeets) {
+  {
+    // The greedy trap above: the search backs out of boards that lead nowhere.
+    ConnectGame::SearchStats stats;
+    const Board board = Picture({"10.0", "120.", "0.13", "2.31"});
+    ASSERT_TRUE(FindClearingOrder(board, 6, stats).has_value());
+    EXPECT_EQ(stats.length, 6);
+    EXPECT_GT(stats.deadEnds, 0u);
+    EXPECT_LE(stats.deadEnds, stats.visited);
+    ASSERT_EQ(stats.choices.size(), 6u);
+    EXPECT_EQ(stats.FirstChoices(), static_cast<int>(ConnectGame::ConnectableMoves(board).size()));
+    EXPECT_EQ(stats.choices.back(), 1) << "the last pair is the only one left";
+    EXPECT_FALSE(stats.gaveUp);
+    // Held to fewer boards than it needs, it gives up instead of calling the board a dead end.
+    ConnectGame::SearchStats held;
+    EXPECT_FALSE(FindClearingOrder(board, 6, held, 3).has_value());
+    EXPECT_TRUE(held.gaveUp);
+    EXPECT_EQ(held.visited, 3u);
+  }
+  {
+    // Side by side, no wrong order: a straight run with no dead end.
+    ConnectGame::SearchStats stats;
+    ASSERT_TRUE(FindClearingOrder(Picture({"0011", "2233"}), 4, stats).has_value());
+    EXPECT_EQ(stats.deadEnds, 0u);
+    EXPECT_EQ(stats.visited, 4u);
+    EXPECT_EQ(stats.choices, (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_EQ(stats.FewestChoices(), 1);
+    EXPECT_DOUBLE_EQ(stats.MeanChoices(), 2.5);
+  }
+  {
+    // No order: nothing found, the start board is a dead end.
+    ConnectGame::SearchStats stats;
+    EXPECT_FALSE(FindClearingOrder(Picture({"01", "10"}), 2, stats).has_value());
+    EXPECT_EQ(stats.length, 0);
+    EXPECT_TRUE(stats.choices.empty());
+    EXPECT_EQ(stats.deadEnds, 1u);
+  }
+}
+
 class ShippedBoards : public ConnectTest {};
 
 TEST_F(ShippedBoards, EveryShippedBoardIsSolvableAndTheLastNeedsOrder) {
