@@ -156,18 +156,26 @@ TEST_F(ShippedBoards, EveryShippedBoardIsSolvableAndTheLastNeedsOrder) {
   const std::vector<std::string> levels = Levels();
   const std::set<std::string> shipped(levels.begin(), levels.end());
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(shipped.count("Connect_" + std::to_string(n))) << n;
+  // The hand-made levels grow one after another; generated ones ("_Gen")
+  // follow their own curve and are only held to being solvable.
+  const auto handMade = [](const std::string& level) { return level.find("_Gen") == std::string::npos; };
+  std::string lastHandMade;
+  for (const std::string& level : levels)
+    if (handMade(level)) lastHandMade = level;
   int previousCells = 0;
   for (const std::string& level : levels) {
     SCOPED_TRACE(level);
     ASSERT_NE(Load(level), nullptr);
     const Board board = ConnectGame::SolverBoard(*game_);
-    EXPECT_GT(board.Rows() * board.Columns(), previousCells) << "levels grow";
-    previousCells = board.Rows() * board.Columns();
+    if (handMade(level)) {
+      EXPECT_GT(board.Rows() * board.Columns(), previousCells) << "levels grow";
+      previousCells = board.Rows() * board.Columns();
+    }
     EXPECT_EQ(game_->CompleteScore * 2, board.CandyCount()) << "every candy of the level is paired";
     const auto order = FindClearingOrder(board, game_->CompleteScore);
     ASSERT_TRUE(order.has_value());
     EXPECT_TRUE(ClearsBoard(board, *order));
-    if (level == levels.back()) {
+    if (level == lastHandMade) {
       EXPECT_LT(GreedyClears(board), game_->CompleteScore) << "the order of pairs matters";
     }
   }
