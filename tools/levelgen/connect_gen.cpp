@@ -25,7 +25,7 @@ Shape ShapeFor(double target, Stream& stream) {
   shape.rows = SIZES[at].rows;
   shape.columns = SIZES[at].columns;
   shape.kinds = std::clamp(3 + static_cast<int>(std::lround(t * (KINDS - 3))) + stream.Range(-1, 1), 3, KINDS);
-  shape.holes = stream.Range(0, shape.rows * shape.columns / 8);
+  shape.holes = t > 0.6 ? 0 : stream.Range(0, shape.rows * shape.columns / 8);
   return shape;
 }
 
