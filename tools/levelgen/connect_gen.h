@@ -27,8 +27,9 @@ struct Shape {
 };
 
 // The shape aimed at `target` (0 gentlest, 1 hardest): from 4 x 4 with 3
-// kinds to 8 x 6 with 8, a step either way at random, and up to one cell in
-// eight left empty. Constant time.
+// kinds to 8 x 6 with 8, a step either way at random; up to one cell in
+// eight left empty, none past 0.6, where full boards set the traps.
+// Constant time.
 Shape ShapeFor(double target, Stream& stream);
 
 // A board of `shape`: `holes` empty cells (one more when the candy cells
