@@ -39,10 +39,13 @@ constexpr double FRAME_BUDGET_MS = 20.0;
 
 // One endpoint of the back-end the game calls: where its entry sits in the
 // development back-end's content and the path the game's log names.
+// config holds settings of the configuration file the run needs so that
+// the game asks the endpoint within its levels.
 struct Endpoint {
   const char* name;     // for the test name
   const char* section;  // "endpoints" or "files"
   const char* key;      // the entry's key, also the path after the base address
+  json config = json::object();
 };
 
 const std::vector<Endpoint> ENDPOINTS = {
@@ -50,7 +53,14 @@ const std::vector<Endpoint> ENDPOINTS = {
     {"Configuration", "endpoints", "game/config"},
     {"ConfigurationFile", "files", "files/config/v1.json"},
     {"Impressions", "endpoints", "tracking/impression"},
+    {"CrossPromoFetch", "endpoints", "player/promo/fetch/v2"},
+    {"CrossPromoPicture", "files", "files/promo/sheet-0.png"},
+    {"Version", "endpoints", "rc/build"},
+    {"PushRegistration", "endpoints", "player/push/registration", {{"pushNotificationMinLevel", 1}}},
 };
+
+// The configuration file the back-end's content serves.
+constexpr const char* CONFIG_FILE = "files/config/v1.json";
 
 // One way to fail. fault is the entry's fault; refused points the game at a
 // port that refuses every connection instead. logged is what the game's log
@@ -139,7 +149,8 @@ GameRun PlayLevels(const fs::path& work, const std::string& server) {
   return run;
 }
 
-// The lines of log that name path.
+// The lines of log that name path (the endpoint's own lines name it
+// without the base address).
 std::vector<std::string> LinesNaming(const std::string& log, const std::string& path) {
   std::vector<std::string> lines;
   std::stringstream in(log);
@@ -169,6 +180,12 @@ TEST_P(FaultMatrix, TheGamePlaysOnLogsTheFaultAndKeepsTheProgress) {
   ASSERT_TRUE(content[cell.endpoint.section].contains(cell.endpoint.key)) << "the back-end's content names the endpoint";
   if (!cell.fault.refused) content[cell.endpoint.section][cell.endpoint.key]["fault"] = cell.fault.fault;
   std::ofstream(fs::path(site.Path()) / "server.json") << content.dump(2);
+  if (!cell.endpoint.config.empty()) {
+    const fs::path config = fs::path(site.Path()) / content["files"][CONFIG_FILE]["file"].get<std::string>();
+    json settings = json::parse(Read(config));
+    settings.update(cell.endpoint.config);
+    std::ofstream(config) << settings.dump(2);
+  }
 
   const fs::path save = fs::path(work.Path()) / "data" / "game.bin";
   WriteSeedSave(save, 3);
@@ -206,7 +223,7 @@ TEST_P(FaultMatrix, TheGamePlaysOnLogsTheFaultAndKeepsTheProgress) {
     EXPECT_GT(server.Count(std::string("/") + cell.endpoint.key), 0) << "the game never asked";
   }
   const std::regex logged(cell.fault.logged);
-  std::vector<std::string> lines = LinesNaming(run.log, base + cell.endpoint.key);
+  std::vector<std::string> lines = LinesNaming(run.log, cell.endpoint.key);
   bool named = false;
   for (const std::string& line : lines) named = named || std::regex_search(line, logged);
   std::string seen;
@@ -235,9 +252,9 @@ std::vector<Cell> Slice() {
   // Every fault once and every endpoint at least once; the waits go to
   // the start-up's requests, which a short run sees end.
   const std::vector<std::pair<const char*, const char*>> pairs = {
-      {"Identity", "Refused"},          {"Configuration", "TimeOut"},   {"ConfigurationFile", "Status500"},
-      {"Impressions", "NoContent204"},  {"Identity", "NotJson"},        {"Configuration", "Truncated"},
-      {"Configuration", "Oversized"},   {"ConfigurationFile", "SlowDrip"}, {"Identity", "WrongContentType"},
+      {"Identity", "Refused"},          {"Configuration", "TimeOut"},         {"ConfigurationFile", "Status500"},
+      {"Impressions", "NoContent204"},  {"CrossPromoFetch", "NotJson"},       {"Configuration", "Truncated"},
+      {"Version", "Oversized"},         {"PushRegistration", "SlowDrip"},     {"CrossPromoPicture", "WrongContentType"},
   };
   std::vector<Cell> cells;
   for (const auto& [endpoint, fault] : pairs) cells.push_back({Named(endpoint), FaultNamed(fault)});
