@@ -431,7 +431,7 @@ class Social {
   static std::optional<SocialAccessToken> CurrentAccessToken();
   // Reads the back-end's answer to a login ({"accessToken": text,
   // "expiresAt": integer, "userId": text, "permissions": [text]}); the user
-  // id defaults to pickedUserId. None when the token or the expiry is
+  // id defaults to pickedUserId (also when it is not text). None when the token or the expiry is
   // missing or not of its kind. Throws nothing.
   static std::optional<SocialAccessToken> ReadLoginAnswer(const std::string& text, const std::string& pickedUserId);
 

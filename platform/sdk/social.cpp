@@ -219,7 +219,8 @@ std::optional<SocialAccessToken> Social::ReadLoginAnswer(const std::string& text
     return std::nullopt;
   SocialAccessToken stored;
   stored.token = token["accessToken"].get<std::string>();
-  stored.userId = token.value("userId", pickedUserId);
+  // A user id that is not text reads as none, as value() would throw on it.
+  stored.userId = token.contains("userId") && token["userId"].is_string() ? token["userId"].get<std::string>() : pickedUserId;
   stored.expiresAt = token["expiresAt"].get<std::int64_t>();
   if (token.contains("permissions") && token["permissions"].is_array())
     for (const json& p : token["permissions"])
