@@ -78,8 +78,14 @@ void AutoplayBot::WatchGame() {
   }
   if (game_ && !counted_ && game_->HasEnd()) {
     counted_ = true;
-    if (game_->HasWon()) ++won_;
-    else ++lost_;
+    if (game_->HasWon()) {
+      ++won_;
+    } else {
+      ++lost_;
+      // Named, so a long unattended run says which level its solver lost.
+      engine::Scene* scene = game_->GetGameObject()->GetScene();
+      platform::log::Info("Autoplay: level \"" + (scene ? scene->GetName() : std::string()) + "\" was lost");
+    }
   }
 }
 
