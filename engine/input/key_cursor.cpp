@@ -6,6 +6,9 @@
 namespace engine {
 namespace {
 
+// The share of the speed the keys move the cursor with while Shift or PadX is held.
+constexpr float PRECISE_FACTOR = 0.15f;
+
 // Which way the keys of one axis push: -1, 0 or 1.
 float AxisOf(const InputSystem& input, const KeyCursor& cursor, const std::vector<KeyCode>& minus,
              const std::vector<KeyCode>& plus) {
@@ -95,10 +98,21 @@ void InputSystem::StepCursor(float dt) {
     c.modeChosen_ = true;
   }
 
-  // Keys: per axis, faster the longer that axis's keys are held.
-  c.heldX_ = ax != 0 ? c.heldX_ + dt : 0.0f;
-  c.heldY_ = ay != 0 ? c.heldY_ + dt : 0.0f;
-  Vector2 velocity{ax * c.SpeedAfter(c.heldX_), ay * c.SpeedAfter(c.heldY_)};
+  // Keys: per axis, faster the longer that axis's keys are held the same
+  // way; turning round starts slow again. The hold time carries the way it
+  // was held as its sign.
+  auto hold = [dt](float held, float axis) {
+    if (axis == 0) return 0.0f;
+    const float same = held * axis > 0 ? std::abs(held) : 0.0f;
+    return (same + dt) * axis;
+  };
+  c.heldX_ = hold(c.heldX_, ax);
+  c.heldY_ = hold(c.heldY_, ay);
+  // Shift (or the pad's X) held steers finely, for slow careful drags.
+  const float fine = Key(KeyCode::LeftShift).held || Key(KeyCode::RightShift).held || Key(KeyCode::PadX).held
+                         ? PRECISE_FACTOR
+                         : 1.0f;
+  Vector2 velocity{ax * c.SpeedAfter(std::abs(c.heldX_)) * fine, ay * c.SpeedAfter(std::abs(c.heldY_)) * fine};
   // The stick: in proportion to the deflection past the dead zone, up to full speed.
   if (stickMoves) {
     const float past = std::min((deflection - c.settings.deadZone) / (1.0f - c.settings.deadZone), 1.0f);

@@ -180,9 +180,12 @@ UiBatch UISystem::NavigationBatch() const {
   const float h = float(Screen::Height());
   batch.canvasSize = {float(Screen::Width()), h};
   if (std::optional<Rect> ring = FocusRingRect()) {
-    const float thickness = std::max(2.0f, RING_THICKNESS * h);
-    Frame(batch, {ring->x - thickness * 0.5f, ring->y - thickness * 0.5f, ring->width + thickness, ring->height + thickness},
-          thickness * 0.5f, RING_EDGE);
+    const float thickness = std::max(3.0f, RING_THICKNESS * h);
+    // The dark edge is a little wider than the band on both sides, so a thin
+    // dark line runs along each side of the bright band.
+    const float edge = thickness / 3.0f;
+    Frame(batch, {ring->x + edge, ring->y + edge, ring->width - 2 * edge, ring->height - 2 * edge}, thickness + 2 * edge,
+          RING_EDGE);
     Frame(batch, *ring, thickness, RING_BAND);
   }
   const KeyCursor* cursor = CursorOfWorld();

@@ -81,6 +81,19 @@ TEST_F(KeyCursorTest, ArrowsMoveStraightAndAccelerateToFullSpeedWhileHeld) {
   }
 }
 
+TEST_F(KeyCursorTest, TurningRoundStartsSlowAgain) {
+  const float dtH = float(inputtest::DT) * H;
+  input.InjectKey(KeyCode::RightArrow, true);
+  for (int i = 0; i < 30; ++i) Frame();
+  const Vector2 before = cursor().Position();
+  input.InjectKey(KeyCode::RightArrow, false);
+  input.InjectKey(KeyCode::LeftArrow, true);  // in the same frame: no frame without a key
+  Frame();
+  EXPECT_NEAR(before.x - cursor().Position().x, cursor().SpeedAfter(float(inputtest::DT)) * dtH, 1e-3f);
+  input.InjectKey(KeyCode::LeftArrow, false);
+  Frame();
+}
+
 TEST_F(KeyCursorTest, StaysInsideTheView) {
   const struct {
     KeyCode key;
