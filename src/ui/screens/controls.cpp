@@ -42,7 +42,9 @@ std::vector<ControlsTable::Row> ControlsTable::Rows() const {
   std::stable_partition(move.begin(), move.end(), [](engine::KeyCode key) { return !engine::IsPadKey(key); });
   std::vector<Row> rows{{"CONTROLS_MOVE", move, true},     {"CONTROLS_PRESS", k.press, false},
                         {"CONTROLS_CONFIRM", k.submit, false}, {"CONTROLS_BACK", k.back, false},
-                        {"CONTROLS_NEXT", k.next, false},     {"CONTROLS_PREVIOUS", k.previous, false}};
+                        {"CONTROLS_NEXT", k.next, false},     {"CONTROLS_PREVIOUS", k.previous, false},
+                        // Fine steering is the cursor's own (Shift or the pad's X held), not a table entry.
+                        {"CONTROLS_FINE", {engine::KeyCode::LeftShift, engine::KeyCode::PadX}, false}};
   for (const GameControls& game : games)
     for (const GameBinding& b : game.bindings) rows.push_back({b.action, {b.key}, false});
   return rows;
@@ -126,6 +128,8 @@ namespace {
 engine::Text* AddText(engine::Transform* parent, const std::string& name, engine::Vector2 anchorMin,
                       engine::Vector2 anchorMax, engine::TextAnchor alignment) {
   engine::GameObject* o = engine::GameObject::Create(name, parent);
+  // Inactive until its parts are wired: they look for their text when enabled.
+  o->SetActive(false);
   auto* rect = o->AddComponent<engine::RectTransform>();
   rect->anchorMin = anchorMin;
   rect->anchorMax = anchorMax;
@@ -138,9 +142,7 @@ engine::Text* AddText(engine::Transform* parent, const std::string& name, engine
   text->resizeTextMinSize = 28;
   text->resizeTextMaxSize = 48;
   text->color = engine::Color(0.36f, 0.23f, 0.16f, 1.0f);
-  auto* font = o->AddComponent<AutoLoadFontUGUI>();
-  font->UpdateText = text;
-  font->UpdateFont();
+  o->AddComponent<AutoLoadFontUGUI>()->UpdateText = text;
   return text;
 }
 
@@ -179,8 +181,10 @@ void ControlsView::OnLoaded() {
     auto* localized = label->GetGameObject()->AddComponent<AutoLoadLocalizationUGUI>();
     localized->String_ID = row.action;
     localized->UpdateText = label;
-    localized->UpdateLocalization();
-    AddText(line->GetTransform(), "Keys", {0.45f, 0}, {1, 1}, engine::TextAnchor::MiddleRight)->text = keys;
+    label->GetGameObject()->SetActive(true);
+    engine::Text* keyText = AddText(line->GetTransform(), "Keys", {0.45f, 0}, {1, 1}, engine::TextAnchor::MiddleRight);
+    keyText->text = keys;
+    keyText->GetGameObject()->SetActive(true);
     y -= rowHeight;
   }
 }
