@@ -36,11 +36,12 @@ GameView* FindGameView() { return FindShownView<GameView>(); }
 
 }  // namespace
 
-AutoplayBot* AutoplayBot::Create(int levelsToWin) {
+AutoplayBot* AutoplayBot::Create(int levelsToWin, bool playWithKeys) {
   engine::GameObject* object = engine::GameObject::Create("Autoplay");
   engine::DontDestroyOnLoad(object);
   auto* bot = object->AddComponent<AutoplayBot>();
   bot->levelsToWin = levelsToWin;
+  bot->playWithKeys = playWithKeys;
   return bot;
 }
 
@@ -70,7 +71,10 @@ void AutoplayBot::WatchGame() {
     if (BaseGame::HasSolver(level)) {
       // Hosted in the level's scene, so it ends with the level.
       engine::GameObject* host = engine::GameObject::Create("Autoplay Solver", game->GetTransform());
-      if (BaseGame::Solver* solver = BaseGame::CreateSolver(level, *host)) solver->Begin(game);
+      if (BaseGame::Solver* solver = BaseGame::CreateSolver(level, *host)) {
+        solver->playWithKeys = playWithKeys;
+        solver->Begin(game);
+      }
     } else {
       platform::log::Info("Autoplay: level \"" + level + "\" has no solver; it is skipped and counted as lost");
       skipPending_ = true;
@@ -149,4 +153,7 @@ engine::Routine AutoplayBot::Tap(engine::Vector2 screen) {
 
 }  // namespace app
 
-DW_REGISTER_COMPONENT(app::AutoplayBot, "Autoplay") { t.Field("levelsToWin", &app::AutoplayBot::levelsToWin); }
+DW_REGISTER_COMPONENT(app::AutoplayBot, "Autoplay") {
+  t.Field("levelsToWin", &app::AutoplayBot::levelsToWin);
+  t.Field("playWithKeys", &app::AutoplayBot::playWithKeys);
+}

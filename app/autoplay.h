@@ -23,6 +23,9 @@ class AutoplayBot : public engine::Component {
  public:
   // Wins after which the run stops; 0 plays to the end of the list.
   int levelsToWin = 0;
+  // The solvers play through the keyboard cursor (arrows and Space) instead
+  // of pressing the pointer; the bot's own presses on screens stay taps.
+  bool playWithKeys = false;
 
   int Won() const { return won_; }
   int Lost() const { return lost_; }
@@ -31,7 +34,7 @@ class AutoplayBot : public engine::Component {
   void Update() override;
 
   // Adds the bot to a new object that survives scene changes.
-  static AutoplayBot* Create(int levelsToWin);
+  static AutoplayBot* Create(int levelsToWin, bool playWithKeys = false);
 
  private:
   void WatchGame();

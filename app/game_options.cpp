@@ -32,6 +32,7 @@ bool ParseGameOption(const std::vector<std::string>& args, size_t& i, Options& o
     return error.empty();
   };
   if (a == "--autoplay") o.autoplay = true;
+  else if (a == "--autoplay-keys") o.autoplay = o.autoplayKeys = true;
   else if (a == "--offline") o.offline = true;
   else if (a == "--no-ad-id") o.noAdId = true;
   else if (a == "--report-frames") o.reportFrames = true;
@@ -74,6 +75,7 @@ std::string CheckGameOptions(const Options& o) {
 
 const char* GameUsage() {
   return "  --autoplay        a bot plays: each level with its mini-game's solver, presses next\n"
+         "  --autoplay-keys   as --autoplay, but the levels are played with keys only (the keyboard cursor)\n"
          "  --levels N        with --autoplay: stop after N won levels\n"
          "  --level NAME      play the level NAME (a scene of the build) instead of the configured list\n"
          "  --offline         the network counts as unreachable\n"

@@ -135,7 +135,7 @@ int Run(const app::Options& options, const std::vector<std::string>& args, app::
     if (!reloader->Start(platform::fs::AssetsPath())) reloader.reset();
   }
 
-  app::AutoplayBot* bot = options.autoplay ? app::AutoplayBot::Create(options.levels) : nullptr;
+  app::AutoplayBot* bot = options.autoplay ? app::AutoplayBot::Create(options.levels, options.autoplayKeys) : nullptr;
   engine::Ref<app::AutoplayBot> botRef = bot;
 
   using Clock = std::chrono::steady_clock;

@@ -28,6 +28,7 @@ struct Options {
 
   // The game's own options (app/game_options.h).
   bool autoplay = false;  // the bot plays
+  bool autoplayKeys = false;  // the bot plays the levels with keys only
   int levels = 0;         // with autoplay: stop after this many won levels (0: no limit)
   std::string level;      // play this level instead of the configured list
   bool offline = false;   // the network counts as unreachable

@@ -20,7 +20,8 @@ constexpr const char* HEADER_COMMENT =
     "# A recorded run of doodlewick: play it back with --replay FILE.\n"
     "# arg TEXT: an option of the recorded command line; seed N; level NAME;\n"
     "# data NAME HEX: a file of the player's data folder at the start;\n"
-    "# ev F down|move|up ID X Y | cancel ID | key CODE 0|1 | text HEX: input applied at frame F;\n"
+    "# ev F down|move|up ID X Y | cancel ID | key CODE 0|1 | text HEX\n"
+    "#   | stick S X Y (a pad stick's deflection): input applied at frame F;\n"
     "# frame F DT HASH: frame F advanced DT seconds and left the state HASH;\n"
     "# path P TEXT, obj P HASH, gone P: objects changed by the frame above;\n"
     "# end N: the run ended after N frames.\n";
@@ -134,6 +135,15 @@ std::string ReadEvent(const std::vector<std::string>& w, engine::InputSystem::Ra
     e.down = w[4] == "1";
     return "";
   }
+  if (kind == "stick") {
+    double x = 0, y = 0;
+    if (w.size() != 6 || !ToInt(w[3], e.id) || e.id < 0 || e.id >= static_cast<int>(engine::Stick::Count) ||
+        !ToFloat(w[4], x) || !ToFloat(w[5], y))
+      return "a stick event needs a stick number and a finite deflection";
+    e.kind = Kind::Stick;
+    e.position = {static_cast<float>(x), static_cast<float>(y)};
+    return "";
+  }
   if (kind == "text") {
     if (w.size() != 4 || !FromHex(w[3], e.text) || e.text.empty()) return "a text event needs its bytes in hex";
     e.kind = Kind::Text;
@@ -181,6 +191,10 @@ void ReplayWriter::Event(uint64_t frame, const engine::InputSystem::RawEvent& e)
       std::fprintf(file_, "ev %" PRIu64 " key %d %d\n", frame, static_cast<int>(e.key), e.down ? 1 : 0);
       break;
     case Kind::Text: std::fprintf(file_, "ev %" PRIu64 " text %s\n", frame, Hex(e.text).c_str()); break;
+    case Kind::Stick:
+      std::fprintf(file_, "ev %" PRIu64 " stick %d %a %a\n", frame, e.id, static_cast<double>(e.position.x),
+                   static_cast<double>(e.position.y));
+      break;
   }
 }
 

@@ -11,7 +11,8 @@
 //   data NAME HEX         a file of the player's data folder as the run began
 //                         (NAME relative to the folder)
 //   ev F KIND ...         an input event applied at the start of frame F:
-//                         down|move|up ID X Y, cancel ID, key CODE 0|1, text HEX
+//                         down|move|up ID X Y, cancel ID, key CODE 0|1, text HEX,
+//                         stick S X Y (a pad stick's deflection)
 //   frame F DT HASH       frame F advanced DT seconds and left the state HASH
 //   path P TEXT           object path number P (numbered from 0 in order)
 //   obj P HASH            after the frame above, object P has HASH

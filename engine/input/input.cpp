@@ -72,6 +72,11 @@ bool Input::GetKeyUp(KeyCode key) {
   return input && input->Key(key).up;
 }
 
+Vector2 Input::GetStick(Stick stick) {
+  const InputSystem* input = Source();
+  return input ? input->StickValue(stick) : Vector2(0, 0);
+}
+
 const std::string& Input::InputString() {
   static const std::string NONE;
   const InputSystem* input = Source();

@@ -25,6 +25,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,7 @@ namespace engine {
 
 class BaseRaycaster;
 class EventSystem;
+class InputSystem;
 class PointerEventData;
 struct RaycastHit;
 
@@ -46,8 +48,23 @@ enum class KeyCode {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  // Added after the letters so that the numbers recorded replays use stay
+  // the same. The Pad keys are a game pad's buttons (any pad; the window
+  // layer maps them by position, so A is the bottom face button).
+  LeftShift, RightShift,
+  PadA, PadB, PadX, PadY, PadBack, PadStart, PadLeftShoulder, PadRightShoulder,
+  PadUp, PadDown, PadLeft, PadRight,
   Count
 };
+// Names as content and the controls screen write them ("LeftArrow", "PadA").
+std::span<const std::pair<KeyCode, const char*>> EnumNames(KeyCode);
+// The key a name stands for; KeyCode::None for an unknown name.
+KeyCode KeyCodeFromName(std::string_view name);
+const char* KeyCodeName(KeyCode key);  // "" for None and out-of-range values
+bool IsPadKey(KeyCode key);
+
+// A game pad's sticks: each axis -1..1, x right, y up, raw (no dead zone).
+enum class Stick { Left, Right, Count };
 
 struct PointerId {
   static constexpr int MOUSE_LEFT = -1;
@@ -88,6 +105,9 @@ struct Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKey(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  // A pad stick's deflection this frame (the last injected value); (0, 0)
+  // without a pad.
+  static Vector2 GetStick(Stick stick);
   // Text typed this frame, UTF-8 (for a one-line text field).
   static const std::string& InputString();
 };
@@ -354,6 +374,97 @@ class EventSystem {
   PointerEventData* current_ = nullptr;
 };
 
+// ---- Keyboard and pad navigation ------------------------------------------
+
+// Which keys navigate (the game's controls table may set others). A `next`
+// key with Shift held goes to the previous widget.
+struct NavigationKeys {
+  std::vector<KeyCode> left{KeyCode::LeftArrow, KeyCode::PadLeft};
+  std::vector<KeyCode> right{KeyCode::RightArrow, KeyCode::PadRight};
+  std::vector<KeyCode> up{KeyCode::UpArrow, KeyCode::PadUp};
+  std::vector<KeyCode> down{KeyCode::DownArrow, KeyCode::PadDown};
+  std::vector<KeyCode> press{KeyCode::Space, KeyCode::PadA};  // the cursor's button, or the focused widget's
+  std::vector<KeyCode> submit{KeyCode::Return};               // the focused widget, in either mode
+  std::vector<KeyCode> back{KeyCode::Escape, KeyCode::PadB};
+  std::vector<KeyCode> next{KeyCode::Tab, KeyCode::PadRightShoulder};
+  std::vector<KeyCode> previous{KeyCode::PadLeftShoulder};
+  static void Fields(RecordFields<NavigationKeys>& f);
+  // Whether any of `keys` went down, or is held, this frame.
+  static bool AnyDown(const InputSystem& input, const std::vector<KeyCode>& keys);
+  static bool AnyHeld(const InputSystem& input, const std::vector<KeyCode>& keys);
+};
+
+// How the keyboard and pad cursor moves. Speeds are view heights per second,
+// so the cursor crosses the view in the same time at any window size.
+struct CursorSettings {
+  float startSpeed = 0.3f;            // when a key goes down
+  float maxSpeed = 1.2f;              // after accelerationSeconds of holding
+  float accelerationSeconds = 0.6f;   // held time from start to full speed
+  float deadZone = 0.2f;              // stick deflection (0..1) that moves nothing
+  NavigationKeys keys;
+  static void Fields(RecordFields<CursorSettings>& f);
+};
+
+// What the navigation keys do: Pointer steers the cursor and the press keys
+// (Space, PadA) press at it; Focus moves the UI focus and the press keys
+// press the focused widget (the UI module acts on Focus). The direction keys
+// and the left stick switch to Pointer; the next and previous keys (Tab, the
+// shoulder buttons) to Focus.
+enum class NavigationMode { Pointer, Focus };
+
+// A key that, in one mini-game, presses the cursor's pointer at a fixed
+// place instead of steering: held, the pointer is held there; released, it
+// is released. `at` is a fraction of the view (0..1, origin bottom left).
+// The key does not steer the cursor while the binding is set.
+struct DirectBinding {
+  KeyCode key = KeyCode::None;
+  Vector2 at{0.5f, 0.5f};
+  bool operator==(const DirectBinding&) const = default;
+};
+
+// The cursor a keyboard or pad player steers. It is the left mouse button's
+// pointer, so every game and widget reads it as it reads the mouse: arrows
+// (or the pad's direction buttons) move it, faster the longer they are held,
+// per axis; the left stick moves it in proportion to its deflection past the
+// dead zone; Space or PadA held is the button held. It stays inside the view.
+// It shows from the first key or pad use and hides at the next mouse or
+// touch use (a mouse move also puts it where the mouse is). Its pointer
+// events are worked out from the keys at the start of each frame, so a
+// recording of the keys replays them exactly. Cost: a few comparisons a frame.
+class KeyCursor {
+ public:
+  CursorSettings settings;
+
+  Vector2 Position() const { return position_; }
+  // Keys or a pad were used last (not the mouse or a touch).
+  bool KeysInUse() const { return keysInUse_; }
+  // The cursor is drawn: keys in use and the mode is Pointer.
+  bool Visible() const { return keysInUse_ && mode_ == NavigationMode::Pointer; }
+  bool IsPressing() const { return pressing_; }
+  NavigationMode Mode() const { return mode_; }
+  void SetMode(NavigationMode mode) { mode_ = mode; }
+  // This frame's keys picked the mode (a Tab, an arrow, the stick).
+  bool ModeChosenThisFrame() const { return modeChosen_; }
+  // The running mini-game's direct bindings (empty: none).
+  void SetDirectBindings(std::vector<DirectBinding> bindings) { bindings_ = std::move(bindings); }
+  const std::vector<DirectBinding>& DirectBindings() const { return bindings_; }
+  // Whether a direct binding uses the key.
+  bool IsBound(KeyCode key) const;
+  // The speed of a key held that long (view heights per second).
+  float SpeedAfter(float heldSeconds) const;
+
+ private:
+  friend class InputSystem;
+  Vector2 position_{0, 0};
+  bool placed_ = false;       // position_ was set (from the mouse or the view centre)
+  bool keysInUse_ = false;
+  bool pressing_ = false;     // the cursor holds the pointer down
+  NavigationMode mode_ = NavigationMode::Pointer;
+  bool modeChosen_ = false;
+  float heldX_ = 0, heldY_ = 0;  // seconds the keys of each axis have been held
+  std::vector<DirectBinding> bindings_;
+};
+
 // ---- The input system -----------------------------------------------------
 
 // Queues raw input and applies it at the start of each frame; owns the
@@ -375,6 +486,8 @@ class InputSystem : public System {
   // The pointer ends without a click (the window lost the touch).
   void InjectPointerCancel(int id);
   void InjectKey(KeyCode key, bool down);
+  // A pad stick's new deflection (each axis clamped to -1..1).
+  void InjectStick(Stick stick, Vector2 value);
   // Typed text; invalid UTF-8 is dropped with a log line.
   void InjectText(const std::string& utf8);
 
@@ -382,9 +495,9 @@ class InputSystem : public System {
 
   // One queued event as an Inject call made it (after its checks).
   struct RawEvent {
-    enum class Kind { Down, Move, Up, Cancel, Key, Text } kind = Kind::Move;
-    int id = 0;
-    Vector2 position{0, 0};
+    enum class Kind { Down, Move, Up, Cancel, Key, Text, Stick } kind = Kind::Move;
+    int id = 0;             // pointer id; for Stick the stick's number
+    Vector2 position{0, 0};  // for Stick the deflection
     KeyCode key = KeyCode::None;
     bool down = false;
     std::string text;
@@ -404,6 +517,9 @@ class InputSystem : public System {
   Button PrimaryButton() const;
   Button MouseButton(int id) const;
   const Button& Key(KeyCode key) const;
+  Vector2 StickValue(Stick stick) const;
+  KeyCursor& Cursor() { return cursor_; }
+  const KeyCursor& Cursor() const { return cursor_; }
   Vector2 MousePosition() const { return mousePosition_; }
   bool MousePresent() const { return mousePresent_; }
   const std::vector<Touch>& Touches() const { return touches_; }
@@ -420,6 +536,9 @@ class InputSystem : public System {
   bool ApplyEvent(const RawEvent& e);
   PointerState* FindState(int id);
   void BuildFrame();
+  // Moves and presses the cursor from this frame's keys and sticks.
+  void StepCursor(float dt);
+  bool ApplyCursorEvent(RawEvent::Kind kind, Vector2 position);
 
   std::vector<RawEvent> queue_;
   InjectionHook hook_;
@@ -429,6 +548,9 @@ class InputSystem : public System {
   Button keys_[static_cast<int>(KeyCode::Count)];
   bool keyChanged_[static_cast<int>(KeyCode::Count)] = {};
   std::string text_;
+  Vector2 sticks_[static_cast<int>(Stick::Count)] = {};
+  KeyCursor cursor_;
+  bool applyingCursor_ = false;  // the cursor's own pointer events are being applied
   std::vector<Touch> touches_;
   std::vector<PointerFrame> frames_;
   EventSystem events_;

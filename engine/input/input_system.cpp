@@ -72,6 +72,17 @@ void InputSystem::InjectKey(KeyCode key, bool down) {
   Inject({RawEvent::Kind::Key, 0, {0, 0}, key, down, {}});
 }
 
+void InputSystem::InjectStick(Stick stick, Vector2 value) {
+  const int s = static_cast<int>(stick);
+  if (s < 0 || s >= static_cast<int>(Stick::Count)) {
+    platform::log::Warning("Input: stick " + std::to_string(s) + " is not a stick; ignored");
+    return;
+  }
+  value = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)};
+  if (!(value.x == value.x) || !(value.y == value.y)) value = {0, 0};  // NaN from a broken driver
+  Inject({RawEvent::Kind::Stick, s, value, KeyCode::None, false, {}});
+}
+
 void InputSystem::InjectText(const std::string& utf8) {
   bool dropped = false;
   std::string text = ValidUtf8(utf8, dropped);
@@ -100,12 +111,19 @@ bool InputSystem::ApplyEvent(const RawEvent& e) {
     text_ += e.text;
     return true;
   }
+  if (e.kind == Kind::Stick) {
+    if (e.id < 0 || e.id >= static_cast<int>(Stick::Count)) return true;
+    sticks_[e.id] = e.position;
+    if (glm::length(e.position) > cursor_.settings.deadZone) cursor_.keysInUse_ = true;
+    return true;
+  }
   if (e.kind == Kind::Key) {
     int k = static_cast<int>(e.key);
     Button& b = keys_[k];
     if (b.held == e.down) return true;  // repeats and stray releases change nothing
     if (keyChanged_[k]) return false;
     keyChanged_[k] = true;
+    cursor_.keysInUse_ = true;
     b.held = e.down;
     (e.down ? b.down : b.up) = true;
     // Editing keys take their place among the typed characters, so a text
@@ -123,6 +141,8 @@ bool InputSystem::ApplyEvent(const RawEvent& e) {
   }
   PointerState* s = FindState(e.id);
   bool press = e.kind == Kind::Down && !(s && s->held);
+  // A mouse or touch user: the cursor hides, and a mouse puts it where it is.
+  if (!applyingCursor_) cursor_.keysInUse_ = false;
   bool release = (e.kind == Kind::Up || e.kind == Kind::Cancel) && s && s->held;
   if ((press || release) && s && s->changed) return false;
   if (mouse && e.kind != Kind::Cancel) {
@@ -170,7 +190,8 @@ void InputSystem::BeginFrame() {
   std::vector<int> blockedPointers;
   bool keyboardBlocked = false;  // keys and text keep their order together
   for (RawEvent& e : pending) {
-    bool keyboard = e.kind == RawEvent::Kind::Key || e.kind == RawEvent::Kind::Text;
+    // Pad sticks keep their order with the keys (their numbers are no pointer ids).
+    bool keyboard = e.kind == RawEvent::Kind::Key || e.kind == RawEvent::Kind::Text || e.kind == RawEvent::Kind::Stick;
     bool blocked = keyboard ? keyboardBlocked
                             : std::find(blockedPointers.begin(), blockedPointers.end(), e.id) != blockedPointers.end();
     if (!blocked && ApplyEvent(e)) continue;
@@ -181,6 +202,7 @@ void InputSystem::BeginFrame() {
   // Events injected while this frame runs come after the carried ones.
   queue_.insert(queue_.begin(), std::make_move_iterator(carried.begin()), std::make_move_iterator(carried.end()));
 
+  StepCursor(Time::UnscaledDeltaTime());
   BuildFrame();
   events_.Process(frames_);
 }
@@ -247,6 +269,11 @@ InputSystem::Button InputSystem::MouseButton(int id) const {
   for (const PointerState& s : states_)
     if (s.id == id) return {s.held, s.pressed, s.released};
   return {};
+}
+
+Vector2 InputSystem::StickValue(Stick stick) const {
+  const int s = static_cast<int>(stick);
+  return s >= 0 && s < static_cast<int>(Stick::Count) ? sticks_[s] : Vector2(0, 0);
 }
 
 const InputSystem::Button& InputSystem::Key(KeyCode key) const {

@@ -41,6 +41,7 @@
 // once by the render module); nothing here throws. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -705,13 +706,61 @@ class UISystem : public System {
   void StartFade(Graphic* graphic);
   void SetFocused(InputField* field) { focused_ = field; }
 
+  // ---- Keyboard and pad navigation
+  // Tab / PadRightShoulder move the focus to the next selectable of the scope,
+  // Shift+Tab / PadLeftShoulder to the one before, wrapping around; inactive,
+  // disabled and non-interactable ones are skipped. Return presses the
+  // focused one, and so do Space and PadA in the Focus navigation mode (a
+  // press is a click: its click handlers run). Escape and PadB call the back
+  // handler. The order is reading order: rows from the top down (centres
+  // less than half a widget's height apart share a row), left to right.
+  // A visible ring is drawn around the focused selectable while the keys are
+  // in use and the mode is Focus, and the cursor is drawn while it shows; the
+  // mouse or a touch hides both. Cost per frame: nothing until a navigation
+  // key is used; a key costs a walk of the registered selectables.
+
+  // Where the focus may go: under `root` (every selectable when null). In a
+  // menu, keys that come into use or a new menu put the focus on its first
+  // selectable and the mode to Focus; a scope that is no menu (a level being
+  // played) puts the mode back to Pointer.
+  struct FocusScope {
+    GameObject* root = nullptr;
+    bool menu = false;
+    bool operator==(const FocusScope&) const = default;
+  };
+  struct NavigationHandlers {
+    std::function<FocusScope()> scope;  // asked once a frame while keys are in use
+    std::function<void()> back;         // Escape or PadB went down
+  };
+  // The game's handlers, for every world (the engine knows no views). Empty
+  // functions: the whole UI is the scope and back does nothing.
+  static void SetNavigationHandlers(NavigationHandlers handlers);
+  Selectable* KeyFocus() const { return keyFocus_.Get(); }
+  void SetKeyFocus(Selectable* selectable) { keyFocus_ = selectable; }
+  // The selectables the focus can go to now, in focus order.
+  std::vector<Selectable*> FocusOrder() const;
+  // Moves the focus `step` places along FocusOrder (wrapping); the first (or
+  // the last, for a negative step) when nothing in the order is focused.
+  void MoveFocus(int step);
+  // Clicks the focused selectable; false when none is focused and usable.
+  bool SubmitFocus();
+  // The ring around the focused selectable (view pixels), when it shows.
+  std::optional<Rect> FocusRingRect() const;
+
  private:
   void EnsureOverlay();
+  void Navigate();
+  // The ring and the cursor, as a batch of view pixels (empty when neither shows).
+  UiBatch NavigationBatch() const;
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<Selectable>> selectables_;
   std::vector<Ref<Graphic>> fading_;
   Ref<InputField> focused_;
+  Ref<Selectable> keyFocus_;
+  FocusScope scope_;
+  bool scopeSeen_ = false;   // scope_ was asked this frame's keys-in-use stretch
+  bool keysWereInUse_ = false;
   int overlayId_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -39,7 +39,11 @@ void UISystem::EnsureOverlay() {
   });
 }
 
-void UISystem::BeginFrame() { EnsureOverlay(); }
+void UISystem::BeginFrame() {
+  EnsureOverlay();
+  // After the input system's BeginFrame: this frame's keys are in.
+  Navigate();
+}
 
 void UISystem::Animate(float /*dt*/) {
   EnsureOverlay();
@@ -99,6 +103,8 @@ std::vector<UiBatch> UISystem::BuildFrame() {
     ui_detail::WalkCanvas(*canvas, draw);
     batches.push_back(std::move(batch));
   }
+  // The focus ring and the cursor are drawn over every canvas.
+  if (UiBatch navigation = NavigationBatch(); !navigation.items.empty()) batches.push_back(std::move(navigation));
   return batches;
 }
 

@@ -15,9 +15,14 @@ Window::Window(World& world, std::unique_ptr<gfx::Device> device, bool vsync)
     SDL_SetWindowMinimumSize(window, MIN_WINDOW_SIZE.x, MIN_WINDOW_SIZE.y);
     RememberWindowed();
   }
+  // Pads are a bonus: without the subsystem the game plays with keys and the mouse.
+  padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!padsStarted_) platform::log::Warning(std::string("Window: no game pads: ") + SDL_GetError());
 }
 
 Window::~Window() {
+  pads_.CloseAll(nullptr);
+  if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (auto* system = world_.FindSystem<RenderSystem>()) system->SetDevice(nullptr);
 }
 
@@ -46,7 +51,9 @@ void Window::PumpEvents() {
         input_.Translate(event, geometry, input);
         break;
       }
-      default: input_.Translate(event, geometry, input); break;
+      default:
+        if (!pads_.Handle(event, input)) input_.Translate(event, geometry, input);
+        break;
     }
   }
 }

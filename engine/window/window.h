@@ -23,10 +23,9 @@
 
 #include "engine/core/core.h"
 #include "engine/gfx/gfx.h"
+#include "engine/input/input.h"
 
 namespace engine {
-
-class InputSystem;
 
 // Where window points land in the game's view.
 struct WindowGeometry {
@@ -86,6 +85,40 @@ class InputTranslator {
   unsigned droppedButtons_ = 0;
 };
 
+// Game pads through SDL's game controller interface, with the mapping
+// database SDL ships: a pad present at start (SDL announces it as added) or
+// plugged in while the game runs is opened, one pulled out is closed and its
+// held buttons are released and its sticks centred, so nothing stays pressed.
+// Buttons become the Pad keys (A, B, X, Y, Back, Start, the shoulders, the
+// direction pad); the sticks become Stick deflections (y up). No pad is ever
+// needed. Main thread only; needs SDL's game controller subsystem (Window
+// starts it; a test may start it itself).
+class GamePads {
+ public:
+  GamePads() = default;
+  ~GamePads();
+  GamePads(const GamePads&) = delete;
+  GamePads& operator=(const GamePads&) = delete;
+
+  // Handles a controller event; false for any other event. Opening a pad is
+  // one SDL call; a pad that cannot be opened logs one "Window: " line.
+  bool Handle(const SDL_Event& event, InputSystem& input);
+  int Count() const { return static_cast<int>(pads_.size()); }
+  // Closes every pad (their buttons are released in `input`).
+  void CloseAll(InputSystem* input);
+
+ private:
+  struct Pad {
+    SDL_JoystickID id = -1;
+    SDL_GameController* controller = nullptr;
+    std::vector<KeyCode> held;
+    Vector2 sticks[2] = {};
+  };
+  Pad* Find(SDL_JoystickID id);
+  void Release(Pad& pad, InputSystem* input);
+  std::vector<Pad> pads_;
+};
+
 class Window {
  public:
   // Takes the device and gives it to the world's render system; vsync says
@@ -97,7 +130,8 @@ class Window {
 
   // Handles every pending SDL event: closing the window quits; F11 and
   // Alt+Enter toggle full screen; focus and visibility go through the
-  // ActivityTracker; input goes through the InputTranslator. Also sets
+  // ActivityTracker; pads go through GamePads and other input through the
+  // InputTranslator. Also sets
   // Screen to the view.
   void PumpEvents();
   // Whether the application is paused (unfocused, minimised or hidden): the
@@ -132,6 +166,8 @@ class Window {
   bool vsync_ = false;
   ActivityTracker activity_;
   InputTranslator input_;
+  GamePads pads_;
+  bool padsStarted_ = false;  // the game controller subsystem is ours to stop
   WindowPlacement windowed_;
 };
 

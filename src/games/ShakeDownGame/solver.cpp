@@ -58,6 +58,9 @@ engine::Vector2 Solver::PourDirection(const Game& game, int round) {
 
 engine::Routine Solver::Play(Game& game) {
   engine::Ref<Game> ref(&game);
+  // The jar tilts a fixed step per drag event: with keys, a slow steady drag
+  // needs the cursor's fine speed to make as many events as a finger.
+  SteerFinely(true);
   co_await engine::NextFrame{};
   int idleRounds = 0;
   for (;;) {

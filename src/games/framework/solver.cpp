@@ -82,9 +82,13 @@ void Solver::Update() {
   BaseGame* game = game_.Get();
   if (routine_.IsRunning() && (!game || game->HasEnd())) Finish();
   else if (!routine_.IsRunning() && held_) PointerUp(lastPosition_);
+  if (playWithKeys) keys_.Step();
 }
 
-void Solver::OnDisable() { Finish(); }
+void Solver::OnDisable() {
+  Finish();
+  keys_.ReleaseAll();
+}
 
 void Solver::Finish() {
   routine_.Stop();
@@ -92,18 +96,21 @@ void Solver::Finish() {
 }
 
 void Solver::PointerDown(engine::Vector2 screen) {
-  engine::InputSystem::Current().InjectPointerDown(pointerId, screen);
+  if (playWithKeys) keys_.Down(screen);
+  else engine::InputSystem::Current().InjectPointerDown(pointerId, screen);
   lastPosition_ = screen;
   held_ = true;
 }
 
 void Solver::PointerMove(engine::Vector2 screen) {
-  engine::InputSystem::Current().InjectPointerMove(pointerId, screen);
+  if (playWithKeys) keys_.Move(screen);
+  else engine::InputSystem::Current().InjectPointerMove(pointerId, screen);
   lastPosition_ = screen;
 }
 
 void Solver::PointerUp(engine::Vector2 screen) {
-  engine::InputSystem::Current().InjectPointerUp(pointerId, screen);
+  if (playWithKeys) keys_.Up(screen);
+  else engine::InputSystem::Current().InjectPointerUp(pointerId, screen);
   lastPosition_ = screen;
   held_ = false;
 }

@@ -19,6 +19,7 @@
 
 #include "engine/core/core.h"
 #include "src/games/framework/base_game.h"
+#include "src/games/framework/key_driver.h"
 
 namespace BaseGame {
 
@@ -30,6 +31,10 @@ class Solver : public engine::Component {
  public:
   // The pointer the solver presses with: touch 0, the primary pointer.
   int pointerId = 0;
+  // Plays through the keyboard instead: every press, move and release goes
+  // through a KeyDriver (arrows steer the cursor there, Space presses), so
+  // the play waits while the cursor travels. Set before Begin.
+  bool playWithKeys = false;
 
   // Starts playing `game`; a running play stops first. Null is ignored.
   void Begin(BaseGame* game);
@@ -48,6 +53,9 @@ class Solver : public engine::Component {
   void PointerMove(engine::Vector2 screen);
   void PointerUp(engine::Vector2 screen);
   bool IsPointerHeld() const { return held_; }
+  // With playWithKeys: drag with the cursor's fine speed (Shift held), for a
+  // game that turns each drag event into a fixed step whatever its length.
+  void SteerFinely(bool fine) { keys_.fineDrags = fine; }
 
   // A press and a release one frame later.
   engine::Routine Tap(engine::Vector2 screen);
@@ -76,6 +84,7 @@ class Solver : public engine::Component {
   engine::RoutineHandle routine_;
   engine::Vector2 lastPosition_{0, 0};
   bool held_ = false;
+  KeyDriver keys_;
 };
 
 // A solver for one concrete game type: Play receives the game as G. A game

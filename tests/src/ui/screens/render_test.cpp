@@ -203,5 +203,36 @@ TEST_F(ScreensOnDevice, RatingScreenShowsItsStarsAndTheRateButtonOverTheResult) 
   EXPECT_TRUE(Near(At(frame, {later.x + 20, later.y + later.height * 0.5f}), "#5B6ABF"));
 }
 
+TEST_F(ScreensOnDevice, TheFocusRingIsDrawnAroundTheFocusedButtonUntilTheMouseMoves) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  ASSERT_NE(PushAs<SettingView>("UI/Views/Setting"), nullptr);
+  engine::InputSystem& input = engine::InputSystem::Current();
+  auto key = [&](engine::KeyCode k) {
+    input.InjectKey(k, true);
+    Frames(1);
+    input.InjectKey(k, false);
+    Frames(1);
+  };
+  for (int i = 0; i < 12; ++i) {
+    const engine::Selectable* focused = engine::UISystem::Current().KeyFocus();
+    if (focused && focused->GetGameObject()->GetName() == "LanguageButton") break;
+    key(engine::KeyCode::Tab);
+  }
+  Frames(20);
+  const std::optional<engine::Rect> ring = engine::UISystem::Current().FocusRingRect();
+  ASSERT_TRUE(ring);
+  const engine::gfx::Image frame = Shoot("focus-ring");
+  // The band runs just outside the ring's rectangle, above and below it.
+  const engine::Vector2 top{ring->x + ring->width * 0.5f, ring->y + ring->height + 2};
+  const engine::Vector2 bottom{ring->x + ring->width * 0.5f, ring->y - 3};
+  EXPECT_TRUE(Near(At(frame, top), "#FFD600", 24)) << "above the language button";
+  EXPECT_TRUE(Near(At(frame, bottom), "#FFD600", 24)) << "below the language button";
+
+  input.InjectPointerMove(engine::PointerId::MOUSE_LEFT, {10, 10});
+  Frames(2);
+  const engine::gfx::Image after = Shoot("focus-ring-hidden");
+  EXPECT_FALSE(Near(At(after, top), "#FFD600", 24)) << "the mouse hides the ring";
+}
+
 }  // namespace
 }  // namespace screenstest
