@@ -97,6 +97,11 @@ void AutoplayBot::PressSkipWhenShown() {
   GameView* view = FindGameView();
   // As a player would: after reading the level's intro dialog.
   if (!view || tap_.IsRunning() || !view->IsSkipButtonShown() || view->IsLoadingLevel() || view->IsDialogOpen()) return;
+  if (!skipPending_ && game_) {
+    engine::Scene* scene = game_->GetGameObject()->GetScene();
+    platform::log::Info("Autoplay: level \"" + (scene ? scene->GetName() : std::string()) +
+                        "\" is skipped: its solver had not ended it when the skip button showed");
+  }
   skipPending_ = false;
   counted_ = true;
   ++lost_;
