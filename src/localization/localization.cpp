@@ -10,7 +10,24 @@ LocalizationTable& Localization::contents() {
 std::string Localization::GetTextWithID(std::string_view id) {
   const LocalizationTable& table = contents();
   auto it = table.find(std::string(id));
-  return it == table.end() ? std::string(id) : it->second;
+  if (it != table.end()) return it->second;
+  if (std::optional<SharedLevelKey> shared = SharedKeyOfGeneratedLevel(id))
+    if (auto found = table.find(shared->key); found != table.end())
+      return FormatText(found->second, {std::to_string(shared->number)});
+  return std::string(id);
+}
+
+std::optional<SharedLevelKey> SharedKeyOfGeneratedLevel(std::string_view id) {
+  const size_t at = id.rfind("_GEN");
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  const std::string_view digits = id.substr(at + 4);
+  if (digits.size() < 2 || digits.size() > 4) return std::nullopt;
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return SharedLevelKey{std::string(id.substr(0, at + 4)), number};
 }
 
 void Localization::ResetContents() { contents().clear(); }

@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -206,6 +207,18 @@ using LocalizationTable = std::unordered_map<std::string, std::string>;
 // Returns the number of lines skipped as faulty. O(length of the text).
 int ParseLanguageFile(std::string_view text, LocalizationTable& table);
 
+// Generated levels ("<Game>_Gen<NN>", rising difficulty) share their game's
+// texts: the key of a generated level's text ("SANDWICH_GEN07",
+// "HINT_SANDWICH_GEN07", "END_SANDWICH_GEN07") falls back to the key without
+// its number ("SANDWICH_GEN", ...), whose "{0}" stands for the number (7).
+// The shared key and the number of a generated level's key; nullopt for any
+// other key. O(length of the key).
+struct SharedLevelKey {
+  std::string key;
+  int number = 0;
+};
+std::optional<SharedLevelKey> SharedKeyOfGeneratedLevel(std::string_view id);
+
 // ---- Formatting -------------------------------------------------------------------------
 
 // Fills a composite format: "{0}", "{1}", ... take the argument of that
@@ -261,7 +274,9 @@ class Localization final : public Plimsa::Utilities::SingletonSceneComponent<Loc
   engine::AssetRef<LanguageData> languageData;
 
   // The text of the key in the current table, or the key itself when the
-  // table has none (so a missing translation shows its key). One hash lookup.
+  // table has none (so a missing translation shows its key). A generated
+  // level's key without a text of its own takes its game's shared text
+  // (SharedKeyOfGeneratedLevel). One hash lookup, two for such a level.
   static std::string GetTextWithID(std::string_view id);
   // Back to the empty table of a fresh start (tests).
   static void ResetContents();

@@ -21,15 +21,10 @@ std::vector<size_t> Spread(const std::vector<size_t>& gaps, size_t k) {
   return chosen;
 }
 
-}  // namespace
+using GameLevels = std::map<std::string, std::vector<std::pair<long, std::string>>>;
 
-std::vector<std::string> InterleaveLevels(const std::vector<std::string>& sceneNames) {
-  static const std::regex LEVEL(R"(([A-Za-z][A-Za-z0-9]*)_([1-9][0-9]*))");
-  std::map<std::string, std::vector<std::pair<long, std::string>>> perGame;
-  for (const std::string& name : sceneNames) {
-    std::smatch match;
-    if (std::regex_match(name, match, LEVEL)) perGame[match[1]].emplace_back(std::stol(match[2]), name);
-  }
+// One group of levels (the hand-made or the generated ones) in play order.
+std::vector<std::string> Interleave(GameLevels& perGame) {
   // The games with most levels are laid first; each further game's levels go
   // into distinct gaps of the list so far, first the gaps between two levels
   // of one game, spread evenly. Levels put into distinct gaps never meet, and
@@ -75,6 +70,27 @@ std::vector<std::string> InterleaveLevels(const std::vector<std::string>& sceneN
   std::vector<std::string> names;
   names.reserve(order.size());
   for (const Level& level : order) names.push_back(level.name);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> InterleaveLevels(const std::vector<std::string>& sceneNames) {
+  static const std::regex LEVEL(R"(([A-Za-z][A-Za-z0-9]*)_([1-9][0-9]*))");
+  static const std::regex GENERATED(R"(([A-Za-z][A-Za-z0-9]*)_Gen([0-9]{2,}))");
+  GameLevels handMade, generated;
+  for (const std::string& name : sceneNames) {
+    std::smatch match;
+    if (std::regex_match(name, match, LEVEL))
+      handMade[match[1]].emplace_back(std::stol(match[2]), name);
+    else if (std::regex_match(name, match, GENERATED))
+      generated[match[1]].emplace_back(std::stol(match[2]), name);
+  }
+  // Generated levels come after every hand-made one: the hand-made ones
+  // teach each game, the generated ones are more of what was learnt.
+  std::vector<std::string> names = Interleave(handMade);
+  std::vector<std::string> more = Interleave(generated);
+  names.insert(names.end(), more.begin(), more.end());
   return names;
 }
 

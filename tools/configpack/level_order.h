@@ -7,7 +7,9 @@
 // are not levels. Each mini-game's levels keep their number order, gentlest
 // first; the games with fewer levels are spread evenly between those of the
 // games with more, so neighbours share a mini-game only where the counts
-// leave no other way.
+// leave no other way. Generated levels, "<MiniGame>_Gen<NN>.json" (NN two
+// or more digits, rising difficulty), follow every hand-made level,
+// interleaved among their games by the same rule, each game's in NN order.
 
 #include <string>
 #include <vector>

@@ -22,7 +22,8 @@ constexpr const char* USAGE =
     "present) and writes it in the game's binary object format (--out) or as\n"
     "readable JSON (--json-out). With --scenes, the level list is made from the\n"
     "level scenes of DIR (<MiniGame>_<N>.json), each game's levels in number\n"
-    "order and the games interleaved, replacing any list in CONFIG.json.\n"
+    "order and the games interleaved, then the generated <MiniGame>_Gen<NN>.json\n"
+    "the same way, replacing any list in CONFIG.json.\n"
     "       doodlewick-configpack --print data.bin\n"
     "Prints the levels of a packed configuration, one a line.\n";
 

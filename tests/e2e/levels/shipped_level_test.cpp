@@ -51,9 +51,10 @@ std::vector<std::string> PackagedLevels() {
   }
 }
 
-// The level scenes packaged: files "<MiniGame>_<N>.json" of the scenes folder.
+// The level scenes packaged: files "<MiniGame>_<N>.json" and the generated
+// "<MiniGame>_Gen<NN>.json" of the scenes folder.
 std::set<std::string> PackagedLevelScenes() {
-  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_[1-9][0-9]*)");
+  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_([1-9][0-9]*|Gen[0-9]{2,}))");
   std::set<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(platform::fs::AssetsPath() + "/scenes", ec)) {
@@ -154,6 +155,9 @@ TEST_P(ShippedLevel, HasItsTextsInEveryLanguage) {
     ParseLanguageFile(*text, table);
     for (const std::string& wanted : {key, "HINT_" + key, "END_" + key}) {
       auto found = table.find(wanted);
+      // A generated level may share its game's text.
+      if (const auto shared = SharedKeyOfGeneratedLevel(wanted); found == table.end() && shared)
+        found = table.find(shared->key);
       EXPECT_TRUE(found != table.end() && found->second.find_first_not_of(" \t") != std::string::npos)
           << GetParam() << ": " << code << " has no text for " << wanted;
     }

@@ -80,7 +80,7 @@ TEST(LanguageContent, TranslationsAreNotEnglishLeftovers) {
 // The level names of every level scene packaged.
 std::set<std::string> LevelNames() {
   std::set<std::string> levels;
-  static const std::regex LEVEL(R"([A-Za-z]+_[0-9]+)");
+  static const std::regex LEVEL(R"([A-Za-z]+_(Gen)?[0-9]+)");
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(Packaged() + "/scenes", ec)) {
     const std::string name = entry.path().stem().string();
@@ -105,7 +105,11 @@ TEST(LanguageContent, EnglishHoldsEveryKeyTheScreensAndLevelsName) {
     keys.push_back("HINT_" + Upper(level));
     keys.push_back("END_" + Upper(level));
   }
-  for (const std::string& key : keys) EXPECT_TRUE(english.count(key)) << key;
+  for (const std::string& key : keys) {
+    // A generated level may share its game's text.
+    const std::optional<SharedLevelKey> shared = SharedKeyOfGeneratedLevel(key);
+    EXPECT_TRUE(english.count(key) || (shared && english.count(shared->key))) << key;
+  }
   ASSERT_TRUE(english.count("UI_LEVEL") && english.count("UI_SMART"));
   EXPECT_EQ(Placeholders(english.at("UI_LEVEL")), std::multiset<std::string>{"{0}"});
   EXPECT_EQ(Placeholders(english.at("UI_SMART")), std::multiset<std::string>{"{0}"});

@@ -41,3 +41,32 @@ TEST(FormatNumber, WritesTheShortestPlainForm) {
 }
 
 }  // namespace
+
+TEST(SharedLevelKeys, AGeneratedLevelsKeyNamesItsGamesSharedKeyAndItsNumber) {
+  struct Case {
+    const char* id;
+    const char* shared;  // nullptr: not a generated level's key
+    int number;
+  };
+  const Case cases[] = {
+      {"SANDWICH_GEN07", "SANDWICH_GEN", 7},
+      {"HINT_DONUTCOLOR_GEN30", "HINT_DONUTCOLOR_GEN", 30},
+      {"END_PIECES_GEN100", "END_PIECES_GEN", 100},
+      {"SANDWICH_7", nullptr, 0},
+      {"SANDWICH_GEN7", nullptr, 0},     // one digit is not the generator's name
+      {"SANDWICH_GEN0X", nullptr, 0},
+      {"SANDWICH_GEN", nullptr, 0},      // the shared key itself
+      {"_GEN01", nullptr, 0},            // no game
+      {"UI_GENERIC_GENRE", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<SharedLevelKey> shared = SharedKeyOfGeneratedLevel(c.id);
+    if (!c.shared) {
+      EXPECT_FALSE(shared) << c.id;
+      continue;
+    }
+    ASSERT_TRUE(shared) << c.id;
+    EXPECT_EQ(shared->key, c.shared) << c.id;
+    EXPECT_EQ(shared->number, c.number) << c.id;
+  }
+}

@@ -32,6 +32,12 @@ TEST(LevelOrder, InterleavesGamesGentlestFirst) {
        {"Boot", "Showcase", "build", "A_0", "A_1x", "_1", "A_1"},
        {"A_1"}},
       {"no level", {"Boot"}, {}},
+      {"generated levels follow every hand-made one, interleaved the same way",
+       {"B_Gen02", "A_Gen10", "A_2", "B_1", "A_Gen02", "A_Gen01", "B_Gen01", "A_1"},
+       {"A_1", "B_1", "A_2", "A_Gen01", "B_Gen01", "A_Gen02", "B_Gen02", "A_Gen10"}},
+      {"a game with only generated levels still ships them", {"A_1", "C_Gen01"}, {"A_1", "C_Gen01"}},
+      {"generated names need two digits and the exact tag", {"A_Gen1", "A_gen01", "A_Gen", "A_Gen01x", "A_Gen01"},
+       {"A_Gen01"}},
   };
   for (const OrderCase& c : cases) EXPECT_EQ(InterleaveLevels(c.scenes), c.expected) << c.what;
 }
