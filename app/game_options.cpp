@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
@@ -49,6 +50,7 @@ bool ParseGameOption(const std::vector<std::string>& args, size_t& i, Options& o
   else if (a == "--lang") value(o.lang);
   else if (a == "--level") value(o.level);
   else if (a == "--social-screen") value(o.socialScreen);
+  else if (a == "--social-pick") value(o.socialPick);
   else if (a == "--levels") {
     std::string v;
     if (!value(v)) return true;
@@ -79,7 +81,12 @@ const char* GameUsage() {
          "  --lang XX         start in the language XX (EN, FR, JP, PT, RU, SP, VI, ZH, KO), or XA:\n"
          "                    the pseudo-locale, English accented, 40% longer and in brackets\n"
          "  --no-ad-id        share no advertising id\n"
-         "  --social-screen S open the social screen S (login, friends, inbox) once the game view is up\n"
+         "  --social-screen S open the social screen S (login, friends, inbox) once the game view is up;\n"
+         "                    S1,S2 opens S2 once S1 is closed\n"
+         "  --social-pick P   answer the social screens' choices in order, as a tap on the row of user\n"
+         "                    P (log in as P, send a gift to P, claim P's gift) or on close for\n"
+         "                    \"cancel\"; P1,P2 answers two; a last \"quit\" ends the game once the\n"
+         "                    answers before it are given and their requests answered\n"
          "  --report-frames   at exit, print the frame count and the longest unpreempted frame's wall time\n"
          "  --net-timeout S   no back-end request waits longer than S seconds\n"
          "  --cycle-levels    at the end of the level list, forget the progress and start over (soak runs)\n";
@@ -102,7 +109,17 @@ std::string ApplyGameOptionsBeforeWorld(const Options& o) {
 
 std::string ApplyGameOptionsWithContent(const Options& o) {
   if (!o.socialScreen.empty() && !Plimsa::SocialScreens::OpenWhenReady(o.socialScreen))
-    return "option --social-screen: \"" + o.socialScreen + "\" is not login, friends or inbox";
+    return "option --social-screen: \"" + o.socialScreen + "\" is not login, friends or inbox (or a list of them)";
+  if (!o.socialPick.empty()) {
+    std::vector<std::string> picks;
+    std::stringstream list(o.socialPick);
+    for (std::string pick; std::getline(list, pick, ',');) picks.push_back(pick);
+    if (o.socialPick.back() == ',') picks.emplace_back();
+    for (const std::string& pick : picks)
+      if (pick.empty() || pick.find_first_of(" \t\n") != std::string::npos)
+        return "option --social-pick: \"" + o.socialPick + "\" is not a list of user ids, \"cancel\" or \"quit\" joined by \",\"";
+    Plimsa::ScriptedPicks::Set(std::move(picks));
+  }
   if (!o.lang.empty() && !Localization::SetStartupLanguage(o.lang))
     return "option --lang: \"" + o.lang + "\" is not a language of the game";
   if (!o.level.empty()) {

@@ -35,6 +35,7 @@ struct Options {
   std::string lang;       // start-up language code
   bool noAdId = false;    // share no advertising id
   std::string socialScreen;  // open this social screen once the game view is up
+  std::string socialPick;    // answers of the social screens' choices, joined by ","
   bool reportFrames = false;  // print the count and the longest wall time of the frames at exit
   bool cycleLevels = false;   // at the end of the level list, forget the progress and start it over
   int netTimeout = 0;         // cap every back-end request's time-out at this many seconds (0: their own)

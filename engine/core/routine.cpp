@@ -157,11 +157,12 @@ bool RoutineScheduler::Due(const RoutineState& s, WaitKind phase) const {
 }
 
 void RoutineScheduler::ResumeFrame() {
-  // A routine whose owner went away without a stop (freed object) ends here.
-  for (auto& r : routines_)
-    if (r->hasOwner && !r->owner && !r->finished && !r->stopped) Stop(*r);
   const size_t n = routines_.size();
+  // Held from here, so that no Stop collects (and shifts the list) under a loop.
   ++depth_;
+  // A routine whose owner went away without a stop (freed object) ends here.
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (auto r = routines_[i]; r->hasOwner && !r->owner && !r->finished && !r->stopped) Stop(*r);
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
     auto s = routines_[i];
     if (Due(*s, WaitKind::NextFrame)) Resume(*s);
@@ -201,20 +202,26 @@ void RoutineScheduler::Stop(RoutineState& s) {
   if (depth_ == 0 && !s.running) Collect();
 }
 
+// The stops below collect once at the end: a collect inside the loop would
+// shift the list under it and skip the routine after each stopped one.
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
+  ++depth_;
   for (size_t i = 0; i < routines_.size(); ++i) {
     auto s = routines_[i];
     if (s->hasOwner && (s->owner.Get() == owner || !s->owner)) Stop(*s);
   }
+  if (--depth_ == 0) Collect();
 }
 
 void RoutineScheduler::StopOwnedByObject(const void* gameObject) {
+  ++depth_;
   for (size_t i = 0; i < routines_.size(); ++i) {
     auto s = routines_[i];
     if (!s->hasOwner) continue;
     Component* c = s->owner.Get();
     if (!c || c->GetGameObject() == gameObject) Stop(*s);
   }
+  if (--depth_ == 0) Collect();
 }
 
 void RoutineScheduler::StopAll() {

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/fs/fs.h"
+#include "platform/http/http.h"
 #include "platform/log/log.h"
 #include "platform/sdk/sdk.h"
 
@@ -25,6 +27,12 @@ struct PushState {
   std::vector<PushMessage> messages;
   int nextId = 1;
   std::chrono::steady_clock::time_point nextInboxLook{};
+  // The push service: where it is, the token handed out, the poll under way.
+  std::string serviceUrl;
+  std::string token;
+  std::unique_ptr<platform::http::Request> servicePoll;
+  std::chrono::steady_clock::time_point nextServiceLook{};
+  bool serviceFailing = false;  // a failure was logged; quiet until a poll succeeds
 };
 
 PushState& State() {
@@ -47,14 +55,22 @@ std::string InstallationToken() {
   return token;
 }
 
-std::optional<PushMessage> ReadInboxFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
-  auto text = [&j](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : ""; };
+// A message object {"from", "title", "body"} with text values; none (and
+// what is wrong in fault) for anything else.
+std::optional<PushMessage> MessageFrom(const nlohmann::json& j, std::string& fault) {
+  if (!j.is_object()) return fault = "not a JSON object", std::nullopt;
+  for (const char* key : {"from", "title", "body"})
+    if (j.contains(key) && !j[key].is_string()) return fault = std::string("\"") + key + "\" is not text", std::nullopt;
+  auto text = [&j](const char* key) { return j.contains(key) ? j[key].get<std::string>() : std::string(); };
   PushMessage message{text("from"), std::nullopt};
   if (j.contains("title") || j.contains("body")) message.notification = PushNotification{text("title"), text("body")};
   return message;
+}
+
+std::optional<PushMessage> ReadInboxFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string fault;
+  return MessageFrom(nlohmann::json::parse(in, nullptr, false), fault);
 }
 
 void LookAtInbox(PushState& state) {
@@ -76,6 +92,57 @@ void LookAtInbox(PushState& state) {
       std::filesystem::rename(path, path.string() + ".rejected", ec);
     }
   }
+}
+
+std::chrono::steady_clock::duration Seconds(double seconds) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// One line for the first failure of a run of failed polls.
+void ServiceFailed(PushState& state, const std::string& what) {
+  if (!state.serviceFailing)
+    platform::log::Warning("Push: " + platform::http::UrlForLog(state.servicePoll->Url()) + ": " + what +
+                           "; polling again");
+  state.serviceFailing = true;
+}
+
+void ReadServiceAnswer(PushState& state) {
+  platform::http::Request& poll = *state.servicePoll;
+  if (poll.GetResult() != platform::http::Result::Success || poll.ResponseCode() != 200) {
+    ServiceFailed(state, poll.Error().empty() ? "status " + std::to_string(poll.ResponseCode()) : poll.Error());
+    return;
+  }
+  const nlohmann::json answer = nlohmann::json::parse(poll.Text(), nullptr, false);
+  if (!answer.is_array()) return ServiceFailed(state, "the answer is not a list of messages");
+  state.serviceFailing = false;
+  for (const nlohmann::json& entry : answer) {
+    std::string fault;
+    if (std::optional<PushMessage> message = MessageFrom(entry, fault)) {
+      state.messages.push_back(std::move(*message));
+    } else {
+      platform::log::Warning("Push: " + platform::http::UrlForLog(poll.Url()) + ": a message is malformed (" + fault +
+                             "); dropped");
+    }
+  }
+}
+
+// Collects the answer of the poll under way, or starts the next one when due.
+void LookAtService(PushState& state) {
+  const auto now = std::chrono::steady_clock::now();
+  if (state.servicePoll) {
+    if (!state.servicePoll->IsDone()) return;
+    ReadServiceAnswer(state);
+    state.servicePoll.reset();
+    state.nextServiceLook = now + Seconds(state.script.servicePollSeconds);
+  }
+  if (state.serviceUrl.empty() || state.token.empty() || now < state.nextServiceLook) return;
+  if (!Device::IsNetworkReachableFor(state.serviceUrl)) return;
+  auto poll = std::make_unique<platform::http::Request>("POST", state.serviceUrl + PushMessaging::SERVICE_POLL_PATH);
+  poll->SetHeader("Content-Type", "application/json");
+  poll->SetBody(nlohmann::json{{"token", state.token}}.dump());
+  poll->SetTimeoutSeconds(PushMessaging::SERVICE_TIMEOUT_SECONDS);
+  poll->Send();
+  state.servicePoll = std::move(poll);
 }
 
 }  // namespace
@@ -136,11 +203,13 @@ void PushMessaging::Poll() {
     std::vector<int> due;
     due.swap(state.tokenDue);
     const std::string token = InstallationToken();
+    state.token = token;
     for (int id : due)
       if (auto it = state.tokenHandlers.find(id); it != state.tokenHandlers.end() && it->second) it->second(token);
   }
   if (state.messageHandlers.empty()) return;
   LookAtInbox(state);
+  LookAtService(state);
   std::vector<PushMessage> messages;
   messages.swap(state.messages);
   for (const PushMessage& message : messages) {
@@ -148,6 +217,11 @@ void PushMessaging::Poll() {
     for (auto& [id, handler] : handlers)
       if (handler) handler(message);
   }
+}
+
+void PushMessaging::SetServiceAddress(std::string baseUrl) {
+  if (!baseUrl.empty() && !baseUrl.ends_with('/')) baseUrl += '/';
+  State().serviceUrl = std::move(baseUrl);
 }
 
 void PushMessaging::SetScript(Script script) { State().script = std::move(script); }

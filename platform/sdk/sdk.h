@@ -140,6 +140,17 @@ class InstalledApps {
 // Like the real SDK it answers later: the dependency check's status, the
 // token and the messages reach their handlers in Poll, which the game calls
 // once per frame. Log lines start "Push: ".
+//
+// With a push service (SetServiceAddress: the development back-end, which
+// queues messages injected for a registered token at POST /devserver/push),
+// Poll also fetches this device's queued messages: POST
+// <base>devserver/push/poll with {"token": T}, once the token is handed out,
+// at most one request at a time and one every SERVICE_POLL_SECONDS, never
+// waiting for the answer inside a frame. The answer is a JSON array of
+// {"from", "title", "body"} objects (text values; without title and body a
+// data-only message). An entry that is not such an object is dropped with
+// one line naming the service and the fault; a failed poll gets one line
+// (and no more until a poll succeeds again), and the next poll tries again.
 enum class PushDependencyStatus { Available, UnavailableDisabled, UnavailableMissing, UnavailableUpdating, UnavailableOther };
 const char* PushDependencyStatusName(PushDependencyStatus status);
 
@@ -169,12 +180,18 @@ class PushMessaging {
   static void Poll();
   static void InjectMessage(PushMessage message);
   static std::string InboxPath();
+  // The push service's base address ("http://127.0.0.1:8787/"); "" for none.
+  static void SetServiceAddress(std::string baseUrl);
+  static constexpr const char* SERVICE_POLL_PATH = "devserver/push/poll";
+  static constexpr double SERVICE_POLL_SECONDS = 1.0;
+  static constexpr int SERVICE_TIMEOUT_SECONDS = 5;
 
   // Scripted behaviour for tests.
   struct Script {
     PushDependencyStatus status = PushDependencyStatus::Available;
     std::optional<std::string> startFailure = std::nullopt;  // the check fails at once
     bool withholdToken = false;                             // no token arrives
+    double servicePollSeconds = SERVICE_POLL_SECONDS;       // pause between two service polls
   };
   static void SetScript(Script script);
   // Back to a fresh launch: no handlers, nothing pending, no script.

@@ -40,4 +40,9 @@ check 'needs a folder, got an empty value' --offline --data-dir ''
 check 'is not a folder' --offline --data-dir "$0"
 check '"Nowhere" is not a scene of the build' --offline --scene Nowhere
 check 'is not a level name' --offline --level ../scenes/Boot
+# Social screens and scripted answers that name nothing the screens offer.
+check '"settings" is not login, friends or inbox' --offline --social-screen settings
+check 'is not login, friends or inbox' --offline --social-screen login,,inbox
+check 'is not a list of user ids' --offline --social-pick 10001,
+check 'is not a list of user ids' --offline --social-pick '10001, 10002'
 exit $failed

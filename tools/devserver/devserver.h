@@ -55,6 +55,12 @@
 // GET /devserver/tracking (a JSON object of endpoint -> list of
 // {"status", "body"}) for the debug console or a person with curl.
 //
+// The push service of the game's push stand-in (push.h): a token that a
+// registration ("player/push/registration" answered 200) named can be sent
+// messages with POST /devserver/push {"token": T, "message": {"from",
+// "title", "body"}} (404 for an unknown token); the device fetches them
+// with POST /devserver/push/poll {"token": T}.
+//
 // Each request is logged as one line "devserver: POST /path -> 200" (token
 // values never appear) and kept for tests. Threads: the server answers on
 // its own threads; the calls below are safe from any thread.

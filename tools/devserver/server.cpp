@@ -10,6 +10,7 @@
 
 #include "tools/devserver/content.h"
 #include "tools/devserver/devserver.h"
+#include "tools/devserver/push.h"
 #include "tools/devserver/social.h"
 
 namespace devserver {
@@ -61,6 +62,7 @@ struct Server::Impl {
   std::atomic<bool> listenEnded{false};
   int port = 0;
   std::unique_ptr<detail::SocialStore> social = std::make_unique<detail::SocialStore>();
+  detail::PushStore push;
 
   mutable std::mutex mutex;
   std::vector<SeenRequest> seen;
@@ -214,6 +216,13 @@ struct Server::Impl {
     }
 
     std::string key = request.path.substr(request.path.starts_with('/') ? 1 : 0);
+    if (detail::PushStore::IsPushRoute(request.method, key)) {
+      detail::PushAnswer answer = push.Handle(key, request.body);
+      seen.status = Send(response, {answer.status, std::move(answer.body)}, nullptr);
+      // A device polls every second: only polls that hand something out reach the log.
+      const bool quiet = key == detail::PushStore::POLL_ROUTE && seen.status == 200 && answer.note.empty();
+      return Record(std::move(seen), answer.note, quiet);
+    }
     if (detail::SocialStore::IsSocialRoute(request.method, key)) {
       detail::SocialAnswer answer = social->Handle(content, SocialRequestOf(request, key), Base());
       seen.status = Send(response, {answer.status, std::move(answer.body), answer.contentType}, answer.fault);
@@ -251,6 +260,8 @@ struct Server::Impl {
       }
       if (!detail::IsTrackingEndpoint(key)) {
         seen.status = Send(response, std::move(answer), FaultFor(entry.value("fault", json()), seen.path));
+        // A registration the game saw succeed makes its token one that messages can be sent to.
+        if (key == detail::PushStore::REGISTRATION_ROUTE && seen.status == 200) push.Register(request.body);
         return Record(std::move(seen), "");
       }
       json body = json::parse(request.body, nullptr, false);
@@ -314,7 +325,7 @@ struct Server::Impl {
     return social;
   }
 
-  void Record(SeenRequest seen, const std::string& note) {
+  void Record(SeenRequest seen, const std::string& note, bool quiet = false) {
     std::string line = "devserver: " + seen.method + " " + seen.path + " -> " +
                        (seen.status == 0 ? std::string("dropped") : std::to_string(seen.status));
     if (!note.empty()) line += " (" + note + ")";
@@ -322,7 +333,7 @@ struct Server::Impl {
       std::lock_guard lock(mutex);
       this->seen.push_back(std::move(seen));
     }
-    Log(line);
+    if (!quiet) Log(line);
   }
 };
 

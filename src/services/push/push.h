@@ -7,7 +7,11 @@
 // scene calls OnInitializePushMessenger), waits until it has both the
 // settings with the player id (SetupInfo) and a token, and then registers
 // the token once per run with "player/push/registration". The body text of
-// every push message that arrives is raised on MessageNotifyEvent.
+// every push message that arrives is raised on MessageNotifyEvent (the
+// start-up scene passes it on to the gift count and to the message banner).
+// SetupInfo also points the push stand-in at the back-end's push service, so
+// messages sent there for the registered token arrive; the debug console's
+// "push <text>" delivers one from this machine.
 //
 // LocalNotificationPL schedules a reminder as a desktop notification
 // through the session's notification service (the freedesktop D-Bus
@@ -24,6 +28,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "platform/console/console.h"
 #include "platform/sdk/sdk.h"
 #include "src/core/events/events.h"
 #include "src/core/settings/settings.h"
@@ -79,8 +84,16 @@ class PushMgr : public Utilities::SingletonPersistent<PushMgr> {
   engine::AssetRef<StringEvent> MessageNotifyEvent;
 
   void Awake() override;
+  // Adds the console commands to the debug mode's (after every Awake of the
+  // start-up scene, so hooks set there stay).
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+  // "push <text>": a message with that body from the console, delivered at
+  // the next frame like one from the push service.
+  static void RegisterCommands(platform::console::Console& console);
+  static constexpr const char* CONSOLE_SENDER = "console";
 
   // Keeps the settings and the player id (also an empty one); only the first call counts.
   void SetupInfo(const GameInfo& gameInfo, const std::string& PLUID);
@@ -112,6 +125,8 @@ class PushMgr : public Utilities::SingletonPersistent<PushMgr> {
   bool registrationDone_ = false;
   std::vector<int> handlerIds_;
   bool installedHook_ = false;
+  bool chainedCommands_ = false;
+  std::function<void(platform::console::Console&)> earlierCommands_;
   LocalNotificationPL reminder_;
 };
 

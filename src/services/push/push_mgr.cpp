@@ -1,4 +1,5 @@
 #include "src/core/boot/boot.h"
+#include "src/core/progression/progression.h"
 #include "src/services/backend/backend.h"
 #include "src/services/push/push.h"
 
@@ -18,9 +19,35 @@ void PushMgr::Awake() {
   }
 }
 
+void PushMgr::Start() {
+  if (Instance() != this || chainedCommands_) return;
+  GameApplicationHooks& hooks = GameApplication::Hooks();
+  earlierCommands_ = hooks.registerCommands;
+  hooks.registerCommands = [earlier = earlierCommands_](platform::console::Console& console) {
+    if (earlier) earlier(console);
+    RegisterCommands(console);
+  };
+  chainedCommands_ = true;
+}
+
+void PushMgr::RegisterCommands(platform::console::Console& console) {
+  console.AddCommand("push", 1, platform::console::UNLIMITED, "Deliver a push message with this text",
+                     [&console](const platform::console::Arguments& args) {
+                       std::string text;
+                       for (const auto& arg : args) text += (text.empty() ? "" : " ") + arg.text;
+                       platform::sdk::PushMessaging::InjectMessage(
+                           {CONSOLE_SENDER, platform::sdk::PushNotification{"", text}});
+                       PushMgr* push = Instance();
+                       if (push && !push->handlerIds_.empty()) console.Print("push: delivered at the next frame");
+                       else console.Print("push: waiting until push messaging starts (after the configured level)");
+                     });
+}
+
 void PushMgr::OnDestroy() {
   for (int id : handlerIds_) platform::sdk::PushMessaging::RemoveHandler(id);
   handlerIds_.clear();
+  if (chainedCommands_) GameApplication::Hooks().registerCommands = earlierCommands_;
+  chainedCommands_ = false;
   if (installedHook_) Boot::Hooks().pushSetupInfo = {};
   installedHook_ = false;
 }
@@ -36,6 +63,8 @@ void PushMgr::SetupInfo(const GameInfo& info, const std::string& PLUID) {
   gameInfo = Settings{info.DecodedApiURL(), info.plimsaToken_android};
   pluid = PLUID;
   isSetUp = true;
+  // The push service of this run's back-end (on this desktop, the development back-end's).
+  platform::sdk::PushMessaging::SetServiceAddress(gameInfo->apiURL);
   Logger::Info("Setting Up done", TAG);
 }
 

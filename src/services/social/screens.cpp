@@ -9,10 +9,13 @@ namespace {
 
 constexpr const char* TAG = "[Social]";
 
-std::string& ScreenAtStart() {
-  static std::string name;
-  return name;
+// The screens still to open from the start (the --social-screen option), in order.
+std::vector<std::string>& ScreensAtStart() {
+  static std::vector<std::string> names;
+  return names;
 }
+
+bool IsScreenName(const std::string& name) { return name == "login" || name == "friends" || name == "inbox"; }
 
 bool Push(const char* path, UIManager::PushCallback callback = {}) {
   UIManager* manager = UIManager::Instance();
@@ -89,7 +92,7 @@ void SocialPickerView::Show(Request request) {
   for (const platform::sdk::SocialUser& entry : request_->entries) {
     GiftFriendItem* row = pool_.GetItem(ItemTemplate.Get(), Content.Get());
     if (!row) break;
-    if (row->PlayerName) row->PlayerName->text = entry.name;
+    row->ShowName(entry.name);
     row->itemID = entry.id;
     row->ButtonCallback = [self](GiftFriendItem* item) {
       if (SocialPickerView* view = self.Get()) view->Finish(item->itemID);
@@ -107,6 +110,7 @@ void SocialPickerView::Show(Request request) {
     row->GetGameObject()->SetActive(true);
   }
   pool_.LayOut();
+  ScriptedPicks::Answer(*this, pool_, [](const GiftFriendItem& row) { return row.itemID; });
 }
 
 void SocialPickerView::OnCancelPressed() { Finish(std::nullopt); }
@@ -164,18 +168,41 @@ void SocialScreensHost::Awake() {
 }
 
 void SocialScreensHost::Update() {
-  std::string& name = ScreenAtStart();
-  if (name.empty()) return;
+  OpenNextScreen();
+  QuitWhenScriptIsDone();
+}
+
+void SocialScreensHost::OpenNextScreen() {
+  std::vector<std::string>& names = ScreensAtStart();
+  if (names.empty()) return;
   UIManager* manager = UIManager::Instance();
-  // After the splash: the game view is the foreground's top and nothing moves.
+  // After the splash, and after the screen opened before: the game view is
+  // up, nothing moves, no screen of this module is open and no login is half done.
   if (!manager || !manager->IsReady() || manager->IsLayerEmpty(UILayer::FOREGROUND) ||
-      !manager->IsLayerEmpty(UILayer::OVERLAY))
+      !manager->IsLayerEmpty(UILayer::OVERLAY) || manager->GetActiveView<SocialView>(UILayer::FOREGROUND) ||
+      platform::sdk::Social::PendingRequests() > 0)
     return;
-  std::string open = std::move(name);
-  name.clear();
+  std::string open = std::move(names.front());
+  names.erase(names.begin());
   if (open == "login") SocialScreens::OpenLogin();
   if (open == "friends") SocialScreens::OpenFriends();
   if (open == "inbox") SocialScreens::OpenInbox();
+}
+
+void SocialScreensHost::QuitWhenScriptIsDone() {
+  if (ScriptedPicks::Next() != ScriptedPicks::QUIT) return;
+  UIManager* manager = UIManager::Instance();
+  const Messenger* messenger = Messenger::Instance();
+  const SyncDataManager* sync = SyncDataManager::Instance();
+  const FBManager* fb = FBManager::Instance();
+  bool idle = ScreensAtStart().empty() && !ScriptedPicks::TapsUnderWay() && manager && manager->IsReady() &&
+              platform::sdk::Social::PendingRequests() == 0 && (!messenger || messenger->RequestsUnderWay() == 0) &&
+              (!sync || !sync->IsContactingServer()) && (!fb || !fb->IsRequestingFriendsList());
+  idleFrames_ = idle ? idleFrames_ + 1 : 0;
+  if (idleFrames_ < ScriptedPicks::QUIT_AFTER_IDLE_FRAMES) return;
+  ScriptedPicks::Take();
+  Logger::Info("scripted picks done: the game ends", TAG);
+  engine::Application::Quit();
 }
 
 void SocialScreensHost::OpenConflict() { SocialScreens::OpenConflict(); }
@@ -193,9 +220,17 @@ bool SocialScreens::OpenLogin() {
   return true;
 }
 
-bool SocialScreens::OpenWhenReady(const std::string& name) {
-  if (name != "login" && name != "friends" && name != "inbox") return false;
-  ScreenAtStart() = name;
+bool SocialScreens::OpenWhenReady(const std::string& names) {
+  std::vector<std::string> list;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = names.find(',', start);
+    list.push_back(names.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!IsScreenName(list.back())) return false;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  ScreensAtStart() = std::move(list);
   return true;
 }
 

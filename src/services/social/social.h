@@ -315,14 +315,29 @@ class Messenger : public Utilities::SingletonPersistent<Messenger> {
 // One row: a name, an avatar and an action button.
 class GiftFriendItem : public engine::Component {
  public:
+  static constexpr const char* ELLIPSIS = "\u2026";
+
   engine::Ref<engine::Text> PlayerName;
   engine::Ref<engine::RawImage> Avatar;
   engine::Ref<engine::GameObject> button;
   std::string itemID;
+  // Faces for the characters of names that PlayerName's font lacks (a
+  // player's name may be in any script), named as Text names its font.
+  std::vector<std::string> nameFallbackFonts;
   std::function<void(GiftFriendItem*)> ButtonCallback;
 
   // Bound to the row's button.
   void OnButtonPressed();
+  // Shows name on one line inside PlayerName's rectangle (which ends before
+  // the button): whole when it fits, else its longest start that fits with
+  // an ellipsis, cut between characters, never inside one. Costs a few font
+  // measures (a binary search over the characters) when the name is too long.
+  void ShowName(const std::string& name);
+  // The name as given, whatever is shown.
+  const std::string& FullName() const { return fullName_; }
+
+ private:
+  std::string fullName_;
 };
 
 // Rows made from a template under a parent, reused once inactive.
@@ -340,6 +355,41 @@ class RowPool {
 
  private:
   std::vector<engine::Ref<GiftFriendItem>> poolItems_;
+};
+
+// Answers the choices of the social screens in runs without a player (the
+// game's --social-pick option): each screen that offers a choice among users
+// (the SDK's login and invitation dialogs, the friends list, the inbox)
+// takes the next answer once its rows are up, waits until the view stack is
+// idle (the screen is shown), and taps the button of the row standing for
+// the answer's user, or the screen's close button ("Safe/Panel/Close") for
+// CANCEL, through the input system as a player's tap. From there the
+// screen's own code runs as for a player: a scripted login still asks the
+// back-end for its token. An answer that names no row is logged and the
+// screen stays open. QUIT, as the next answer, ends the game (as a close of
+// its window) once the screens asked for at the start are open, no tap is
+// under way and no request of the social components has been open for
+// QUIT_AFTER_IDLE_FRAMES frames. Main thread only.
+class ScriptedPicks {
+ public:
+  static constexpr const char* CANCEL = "cancel";
+  static constexpr const char* QUIT = "quit";
+  static constexpr const char* CLOSE_BUTTON = "Safe/Panel/Close";
+  // Long enough for an answer to start the requests that follow from it.
+  static constexpr int QUIT_AFTER_IDLE_FRAMES = 30;
+
+  // User ids, CANCEL or QUIT, used in this order; replaces what was left.
+  static void Set(std::vector<std::string> answers);
+  static std::size_t Remaining();
+  // The next answer, "" when none is left; Take also removes it.
+  static std::string Next();
+  static std::string Take();
+  static bool TapsUnderWay();
+  // The rows of screen (a view of this module) are up: takes the next
+  // answer, if any, and taps for it from a routine of screen. userOf names
+  // the user a row stands for.
+  static void Answer(engine::Component& screen, const RowPool& pool,
+                     std::function<std::string(const GiftFriendItem&)> userOf);
 };
 
 // The friends who play, each with a send button.
@@ -463,12 +513,18 @@ class SocialScreensHost : public engine::Component {
  public:
   engine::AssetRef<GameInfo> gameInfo;
   void Awake() override;
-  // Opens the screen asked for by OpenWhenReady once the game view is up.
+  // Opens the screens asked for by OpenWhenReady once the game view is up,
+  // and ends the game at a scripted QUIT (see ScriptedPicks).
   void Update() override;
   void OpenConflict();
   void OpenFriends();
   void OpenInbox();
   void OpenLogin();
+
+ private:
+  void OpenNextScreen();
+  void QuitWhenScriptIsDone();
+  int idleFrames_ = 0;
 };
 
 // Entry points of the screens (the settings screen and the debug console use them).
@@ -488,8 +544,11 @@ class SocialScreens {
   // The login button: FBManager's interactive login (its dialog is a screen).
   static bool OpenLogin();
   // Opens "login", "friends" or "inbox" once the view stack is idle after
-  // the start-up (the --social-screen option); false for another name.
-  static bool OpenWhenReady(const std::string& name);
+  // the start-up (the --social-screen option); a list joined by ","
+  // ("login,friends") opens them one after another, each once the one
+  // before is closed and no social request is under way. False (and
+  // nothing kept) when a name is another.
+  static bool OpenWhenReady(const std::string& names);
   // "social-login", "social-logout", "social-friends", "social-inbox".
   static void RegisterCommands(platform::console::Console& console);
 };

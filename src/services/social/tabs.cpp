@@ -47,7 +47,7 @@ void GiftingTab::RefreshList() {
           for (const UserProfilePtr& user : friends) {
             GiftFriendItem* row = tab->pool_.GetItem(tab->ItemTemplate.Get(), tab->Content.Get());
             if (!row) return;
-            if (row->PlayerName) row->PlayerName->text = user->Name();
+            row->ShowName(user->Name());
             row->itemID = user->Id();
             row->ButtonCallback = [self](GiftFriendItem* item) {
               if (GiftingTab* t = self.Get()) t->OnSendGiftPressed(item);
@@ -58,6 +58,7 @@ void GiftingTab::RefreshList() {
             row->GetGameObject()->SetActive(true);
           }
           tab->pool_.LayOut();
+          ScriptedPicks::Answer(*tab, tab->pool_, [](const GiftFriendItem& row) { return row.itemID; });
         },
         false);
   } catch (const std::logic_error& e) {
@@ -114,8 +115,17 @@ void GiftsInboxTab::RefreshList() {
 void GiftsInboxTab::ShowGifts(bool result) {
   Messenger* messenger = Messenger::Instance();
   FBManager* fb = FBManager::Instance();
+  // A gift's row stands for its sender.
+  std::map<std::string, std::string> senders;
+  auto answerPick = [&] {
+    ScriptedPicks::Answer(*this, pool_, [senders](const GiftFriendItem& row) {
+      auto found = senders.find(row.itemID);
+      return found == senders.end() ? std::string() : found->second;
+    });
+  };
   if (!result || !messenger || !fb || messenger->GiftCount() <= 0) {
     if (EmptyObject) EmptyObject->SetActive(true);
+    answerPick();
     return;
   }
   if (EmptyObject) EmptyObject->SetActive(false);
@@ -136,12 +146,14 @@ void GiftsInboxTab::ShowGifts(bool result) {
     if (row->button) row->button->SetActive(true);
     if (row->Avatar) row->Avatar->SetPicture(nullptr);
     ShowAvatar(row, sender);
-    if (row->PlayerName) row->PlayerName->text = sender->Name();
+    row->ShowName(sender->Name());
     row->GetGameObject()->SetActive(true);
+    senders[gift.messageId] = gift.fromFacebookId;
     ++shown;
   });
   if (shown == 0 && EmptyObject) EmptyObject->SetActive(true);
   pool_.LayOut();
+  answerPick();
 }
 
 void GiftsInboxTab::OnCollectGiftPressed(GiftFriendItem* item) {

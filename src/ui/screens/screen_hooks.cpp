@@ -40,3 +40,21 @@ void ScreenHooks::ResetVersionChecker() {
 void ScreenHooks::UpdateCrossPromoButton(engine::GameObject* button) {
   if (Get().updateCrossPromoButton) Get().updateCrossPromoButton(button);
 }
+
+bool ScreenHooks::IsSocialLoggedIn() { return Get().isSocialLoggedIn && Get().isSocialLoggedIn(); }
+
+void ScreenHooks::SocialLogin() {
+  if (Get().socialLogin) Get().socialLogin();
+}
+
+void ScreenHooks::SocialLogout() {
+  if (Get().socialLogout) Get().socialLogout();
+}
+
+void ScreenHooks::OpenSocialFriends() {
+  if (Get().openSocialFriends) Get().openSocialFriends();
+}
+
+void ScreenHooks::OpenSocialInbox() {
+  if (Get().openSocialInbox) Get().openSocialInbox();
+}

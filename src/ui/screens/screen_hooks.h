@@ -1,6 +1,6 @@
 #pragma once
 // ScreenHooks: the calls the screens make into parts of the game built on
-// top of them (ads, the version check, cross-promotion). Those parts install
+// top of them (ads, the version check, cross-promotion, social login). Those parts install
 // their hook when they start; until then a hook is empty and the screens use
 // the stand-in behaviour documented next to each hook. The ads
 // (src/services/ads) install the rewarded and interstitial hooks when the
@@ -44,6 +44,16 @@ struct ScreenHooks {
   // Refreshes a cross-promotion button (the result screen's). Empty: nothing.
   std::function<void(engine::GameObject* button)> updateCrossPromoButton;
 
+  // --- Social login, friends and gifts (the settings screen's buttons) -----------
+  // Whether the player is logged in to the social network. Empty: no.
+  std::function<bool()> isSocialLoggedIn;
+  // The interactive login, the logout, and the friends and inbox screens.
+  // Empty: nothing happens.
+  std::function<void()> socialLogin;
+  std::function<void()> socialLogout;
+  std::function<void()> openSocialFriends;
+  std::function<void()> openSocialInbox;
+
   // The hooks of the running game.
   static ScreenHooks& Get();
 
@@ -58,4 +68,9 @@ struct ScreenHooks {
   static bool HasNewVersionOnStore();
   static void ResetVersionChecker();
   static void UpdateCrossPromoButton(engine::GameObject* button);
+  static bool IsSocialLoggedIn();
+  static void SocialLogin();
+  static void SocialLogout();
+  static void OpenSocialFriends();
+  static void OpenSocialInbox();
 };

@@ -43,6 +43,8 @@ void SettingView::OnLoaded() {
   ShowSwitch(sfxButton.Get(), sound ? sound->IsSFXEnable() : true);
   ScreenHooks::UpdateCrossPromoButton(crossPromoButton.Get());
   UpdateVersionInfo();
+  shownLogin_ = -1;
+  UpdateLoginLabel();
 }
 
 void SettingView::OnUnloaded() {
@@ -95,6 +97,31 @@ void SettingView::OnChatWithUsPressed() {
   if (app && !app->discordLink.empty()) platform::url::Open(app->discordLink);
 }
 
+void SettingView::OnLoginPressed() {
+  screens::PlaySound(SoundIDs::SFX_UI_ACCEPT);
+  if (ScreenHooks::IsSocialLoggedIn()) ScreenHooks::SocialLogout();
+  else ScreenHooks::SocialLogin();
+}
+
+void SettingView::OnFriendsPressed() {
+  screens::PlaySound(SoundIDs::SFX_UI_ACCEPT);
+  ScreenHooks::OpenSocialFriends();
+}
+
+void SettingView::OnInboxPressed() {
+  screens::PlaySound(SoundIDs::SFX_UI_ACCEPT);
+  ScreenHooks::OpenSocialInbox();
+}
+
+void SettingView::UpdateLoginLabel() {
+  const int loggedIn = ScreenHooks::IsSocialLoggedIn() ? 1 : 0;
+  AutoLoadLocalizationUGUI* label = loginLabel.Get();
+  if (!label || loggedIn == shownLogin_) return;
+  shownLogin_ = loggedIn;
+  label->String_ID = loggedIn ? LOGOUT_KEY : LOGIN_KEY;
+  label->UpdateLocalization();
+}
+
 void SettingView::UpdateLanguage() {
   Localization* localization = Localization::Instance();
   const LanguageInfo* info = localization ? localization->CurrentLanguageInfo() : nullptr;
@@ -128,6 +155,8 @@ void SettingView::AddCheatSignal(char symbol) {
 }
 
 void SettingView::Update() {
+  // A login or logout ends in a later frame (its dialog is a screen of its own).
+  UpdateLoginLabel();
   if (currentCheatSignal.empty()) return;
   cheatSignalTimer += engine::Time::DeltaTime();
   if (cheatSignalTimer < CHEAT_LETTER_TIME) return;
@@ -165,9 +194,13 @@ DW_REGISTER_COMPONENT(SettingView, "SettingView") {
   t.Field("versionInfo", &SettingView::versionInfo);
   t.Field("cheatInfo", &SettingView::cheatInfo);
   t.Field("languageImage", &SettingView::languageImage);
+  t.Field("loginLabel", &SettingView::loginLabel);
   t.Method("OnMusicButtonPressed", &SettingView::OnMusicButtonPressed);
   t.Method("OnSFXButtonPressed", &SettingView::OnSFXButtonPressed);
   t.Method("OnLanguageButtonPressed", &SettingView::OnLanguageButtonPressed);
   t.Method("OnChatWithUsPressed", &SettingView::OnChatWithUsPressed);
+  t.Method("OnLoginPressed", &SettingView::OnLoginPressed);
+  t.Method("OnFriendsPressed", &SettingView::OnFriendsPressed);
+  t.Method("OnInboxPressed", &SettingView::OnInboxPressed);
   t.Method("OnClose", &SettingView::OnClose);
 }

@@ -10,13 +10,19 @@
 #include "engine/core/core.h"
 #include "engine/ui/ui.h"
 #include "src/core/settings/settings.h"
+#include "src/localization/localization.h"
 #include "src/ui/viewstack/viewstack.h"
 
 // The settings screen ("UI/Views/Setting" on FOREGROUND, from the result
 // screen's settings button): the music and effects switches, which the sound
 // system stores with its settings, the language button with the current
 // language's badge (it opens "UI/Views/LanguagesView"), the community chat
-// button, the cross-promotion button and the build version "v1.0.0(1)".
+// button, the cross-promotion button, the build version "v1.0.0(1)", and
+// the social buttons: a login button that logs in or out and says which it
+// will do (loginLabel shows LOGIN_KEY or LOGOUT_KEY, following the state
+// each frame), and the friends and inbox buttons, which open those screens
+// (the inbox button carries the gift badge). The social calls go through
+// ScreenHooks, so without the social module the buttons do nothing.
 //
 // The two switches double as the keys of a hidden unlock: music is a dash,
 // effects a dot, and a pause of CHEAT_LETTER_TIME closes a letter in
@@ -33,6 +39,8 @@ class SettingView : public UIView {
   static constexpr float CHEAT_LETTER_TIME = 0.5f;  // seconds of pause that close a letter
   static constexpr std::size_t MAX_SIGNAL_LENGTH = 5;  // the longest Morse letter
   static constexpr const char* DONE_TEXT = "DONE!";
+  static constexpr const char* LOGIN_KEY = "UI_LOGIN";
+  static constexpr const char* LOGOUT_KEY = "UI_LOGOUT";
 
   // ---- Set in content -----------------------------------------------------------
   engine::Ref<engine::Image> musicButton;
@@ -43,6 +51,7 @@ class SettingView : public UIView {
   engine::Ref<engine::Text> versionInfo;
   engine::Ref<engine::Text> cheatInfo;
   engine::Ref<engine::Image> languageImage;
+  engine::Ref<AutoLoadLocalizationUGUI> loginLabel;
 
   // The letter ('a'..'z', '0'..'9') of a Morse symbol string ("0" dot, "1"
   // dash), or nullopt when it is none.
@@ -53,6 +62,10 @@ class SettingView : public UIView {
   void OnSFXButtonPressed();
   void OnLanguageButtonPressed();
   void OnChatWithUsPressed();
+  // Logs out when logged in, else starts the interactive login.
+  void OnLoginPressed();
+  void OnFriendsPressed();
+  void OnInboxPressed();
 
   // ---- What tests read ------------------------------------------------------------------
   const std::string& CurrentCheatSignal() const { return currentCheatSignal; }
@@ -66,6 +79,8 @@ class SettingView : public UIView {
 
   void UpdateLanguage();
   void UpdateVersionInfo();
+  // loginLabel names what the login button does now.
+  void UpdateLoginLabel();
   // cheatInfo shows text, or the current word when there is none.
   void UpdateCheatInfo(const std::optional<std::string>& text = std::nullopt);
 
@@ -79,6 +94,7 @@ class SettingView : public UIView {
   std::string currentCheatSignal;
   std::string currentCheatWord;
   int languageSubscription_ = 0;
+  int shownLogin_ = -1;  // the state loginLabel shows: 1 logged in, 0 not, -1 not yet shown
 };
 
 // A two-state button (a language of the list): enabled shows statusIcon[0]

@@ -116,6 +116,41 @@ TEST(Routines, StopByHandleDeactivationAndDestroyButNotByDisablingTheComponent) 
   }
 }
 
+TEST(Routines, EveryRoutineOfAComponentStopsWhenItsObjectGoesAway) {
+  World world;
+  struct Case {
+    const char* name;
+    std::function<void(Host*)> act;
+  };
+  const std::vector<Case> cases = {
+      {"deactivate", [](Host* c) { c->GetGameObject()->SetActive(false); }},
+      {"destroy", [](Host* c) { Destroy(c->GetGameObject()); }},
+      {"destroy the component", [](Host* c) { Destroy(c); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Several routines of one owner, with another owner's routine after them.
+    Host* host = MakeHost();
+    std::vector<int> ticks(4, 0);
+    std::vector<RoutineHandle> handles;
+    for (int& t : ticks) handles.push_back(host->StartRoutine(Counter(t)));
+    int otherTicks = 0;
+    Host* other = MakeHost();
+    RoutineHandle otherHandle = other->StartRoutine(Counter(otherTicks));
+    world.Step(0.02);
+    c.act(host);
+    world.Run(3, 0.02);
+    for (std::size_t i = 0; i < handles.size(); ++i) EXPECT_FALSE(handles[i].IsRunning()) << "routine " << i;
+    EXPECT_TRUE(otherHandle.IsRunning());
+    EXPECT_EQ(world.Routines().RunningCount(), 1u) << "only the other owner's routine is left";
+    const int before = otherTicks;
+    world.Step(0.02);
+    EXPECT_EQ(otherTicks, before + 1) << "the other owner's routine still runs every frame";
+    Destroy(other->GetGameObject());
+    world.Step(0.02);
+  }
+}
+
 TEST(Routines, CannotStartOnAnInactiveObject) {
   World world;
   Host* host = MakeHost();

@@ -19,6 +19,7 @@
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/BallDropGame/BallDropGame.h"
+#include "tests/support/level_world.h"
 #include "tests/support/support.h"
 
 namespace balldroptest {
@@ -32,23 +33,15 @@ class ScoreRecorder : public EventReceiver<int> {
   void OnEventRaised(const int& value) override { values.push_back(value); }
 };
 
-class BallDropLevel : public ::testing::Test {
+class BallDropLevel : public testsupport::LevelWorldTest {
  protected:
-  BallDropLevel() {
-    guard_.UseDataFolder(data_.Path());
-    guard_.UseAssetRoot(platform::fs::AssetsPath());
-  }
-  ~BallDropLevel() override {
-    HapticFeedback::SetObserver(nullptr);
-    world_.reset();
-  }
+  BallDropLevel() : LevelWorldTest("dw-balldrop") {}
+  ~BallDropLevel() override { HapticFeedback::SetObserver(nullptr); }
 
   // A new world (seeded) with the sound system and the level scene, through
   // its first frame; the game is not begun yet.
   BallDropGame::Game* Load(const std::string& level, uint64_t seed = 1) {
-    world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = seed});
-    if (engine::Prefab* sounds = engine::Resources::LoadPrefab("Audio/SoundSystem")) engine::Instantiate(sounds);
+    NewWorld(seed);
     scene_ = engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive);
     EXPECT_NE(scene_, nullptr) << level;
     world_->Step(DT);
@@ -68,15 +61,6 @@ class BallDropLevel : public ::testing::Test {
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += DT) world_->Step(DT);
   }
-  // Steps until `done` holds, at most `seconds`; whether it held.
-  template <class F>
-  bool RunUntil(F&& done, double seconds) {
-    for (double t = 0; t < seconds; t += DT) {
-      if (done()) return true;
-      world_->Step(DT);
-    }
-    return done();
-  }
 
   // The balls in the game, held one included.
   std::vector<BallDropGame::BallItem*> Balls() const {
@@ -92,13 +76,8 @@ class BallDropLevel : public ::testing::Test {
 
   engine::World& TheWorld() { return *world_; }
 
-  std::unique_ptr<engine::World> world_;
   engine::Scene* scene_ = nullptr;
   BallDropGame::Game* game_ = nullptr;
-
- private:
-  testsupport::TempFolder data_{"dw-balldrop"};
-  testsupport::StateGuard guard_;
 };
 
 }  // namespace balldroptest

@@ -17,6 +17,7 @@
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/games/FruitForecastGame/FruitForecastGame.h"
+#include "tests/support/level_world.h"
 #include "tests/support/support.h"
 
 namespace forecasttest {
@@ -32,26 +33,17 @@ class ScoreRecorder : public EventReceiver<int> {
   void OnEventRaised(const int& value) override { values.push_back(value); }
 };
 
-class ForecastTest : public ::testing::Test {
+class ForecastTest : public testsupport::LevelWorldTest {
  protected:
-  ForecastTest() {
-    guard_.UseDataFolder(data_.Path());
-    guard_.UseAssetRoot(platform::fs::AssetsPath());
+  ForecastTest() : LevelWorldTest("dw-forecast") {
     HapticFeedback::SetObserver([this](UIFeedbackType type) { pulses.push_back(type); });
   }
-  ~ForecastTest() override {
-    HapticFeedback::SetObserver(nullptr);
-    world_.reset();
-  }
+  ~ForecastTest() override { HapticFeedback::SetObserver(nullptr); }
 
   // A shipped level in a fresh world, through its first frame, begun.
   Game* Load(const std::string& level, uint64_t seed = 3) {
     game_ = nullptr;
-    world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = seed});
-    if (engine::Prefab* sounds = engine::Resources::LoadPrefab("Audio/SoundSystem")) engine::Instantiate(sounds);
-    if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) return nullptr;
-    world_->Step(DT);
+    if (!LoadLevel(level, seed)) return nullptr;
     game_ = engine::FindObjectOfType<Game>();
     if (game_) game_->BeginGame(false);
     return game_;
@@ -59,13 +51,6 @@ class ForecastTest : public ::testing::Test {
 
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += DT) world_->Step(DT);
-  }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += DT) {
-      if (done()) return true;
-      world_->Step(DT);
-    }
-    return done();
   }
 
   // A packaged item put in play at a world point, as the spawner would.
@@ -87,13 +72,8 @@ class ForecastTest : public ::testing::Test {
 
   engine::Transform* Basket() const { return game_->objBacket->GetTransform(); }
 
-  std::unique_ptr<engine::World> world_;
   Game* game_ = nullptr;
   std::vector<UIFeedbackType> pulses;
-
- private:
-  testsupport::TempFolder data_{"dw-forecast"};
-  testsupport::StateGuard guard_;  // after the folder it points at
 };
 
 }  // namespace forecasttest

@@ -21,6 +21,7 @@
 #include "src/audio/audio.h"
 #include "src/core/events/events.h"
 #include "src/games/ShakeDownGame/ShakeDownGame.h"
+#include "tests/support/level_world.h"
 #include "tests/support/support.h"
 
 namespace shaketest {
@@ -41,21 +42,15 @@ class ScoreRecorder : public EventReceiver<int> {
 // Degrees between two rotations.
 inline float AngleBetween(engine::Quaternion a, engine::Quaternion b) { return engine::math::Angle(a, b); }
 
-class ShakeTest : public ::testing::Test {
+class ShakeTest : public testsupport::LevelWorldTest {
  protected:
-  ShakeTest() {
-    guard_.UseDataFolder(data_.Path());
-    guard_.UseAssetRoot(platform::fs::AssetsPath());
-    NewWorld();
-  }
-  ~ShakeTest() override { world_.reset(); }
+  ShakeTest() : LevelWorldTest("dw-shakedown") { NewWorld(); }
 
+  // The shared fresh world, with this fixture's game forgotten.
   void NewWorld(uint64_t seed = 1) {
     game_ = nullptr;
     jar_ = nullptr;
-    world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = seed});
-    if (engine::Prefab* sounds = engine::Resources::LoadPrefab("Audio/SoundSystem")) engine::Instantiate(sounds);
+    LevelWorldTest::NewWorld(seed);
   }
 
   // A game with a jar (a kinematic body with a floor) and one gumball per
@@ -85,9 +80,9 @@ class ShakeTest : public ::testing::Test {
 
   // A shipped level scene, through its first frame; not begun.
   Game* Load(const std::string& level, uint64_t seed = 1) {
-    NewWorld(seed);
-    if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) return nullptr;
-    world_->Step(DT);
+    game_ = nullptr;
+    jar_ = nullptr;
+    if (!LoadLevel(level, seed)) return nullptr;
     game_ = engine::FindObjectOfType<Game>();
     jar_ = engine::FindObjectOfType<JarItem>();
     return game_;
@@ -120,13 +115,6 @@ class ShakeTest : public ::testing::Test {
   void Run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += DT) world_->Step(DT);
   }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += DT) {
-      if (done()) return true;
-      world_->Step(DT);
-    }
-    return done();
-  }
 
   ScoreRecorder* RecordScores() {
     auto* recorder = engine::GameObject::Create("Recorder")->AddComponent<ScoreRecorder>();
@@ -136,13 +124,8 @@ class ShakeTest : public ::testing::Test {
 
   engine::Quaternion JarRotation() const { return jar_->body->GetRotation(); }
 
-  std::unique_ptr<engine::World> world_;
   Game* game_ = nullptr;
   JarItem* jar_ = nullptr;
-
- private:
-  testsupport::TempFolder data_{"dw-shakedown"};
-  testsupport::StateGuard guard_;
 };
 
 }  // namespace shaketest

@@ -15,45 +15,36 @@
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "src/games/SnackGame/SnackGame.h"
+#include "tests/support/level_world.h"
 #include "tests/support/support.h"
 
 namespace {
 
-constexpr double DT = 1.0 / 60.0;
+// The campaign's frame time, not the shared world's 20 ms.
+constexpr double CAMPAIGN_DT = 1.0 / 60.0;
 constexpr int SEEDS = 30;
 
 std::vector<std::string> Levels() {
   return BaseGame::LevelsOf("Snack");
 }
 
-class SnackLevels : public ::testing::Test {
+class SnackLevels : public testsupport::LevelWorldTest {
  protected:
-  SnackLevels() {
-    guard_.UseDataFolder(data_.Path());
-    guard_.UseAssetRoot(platform::fs::AssetsPath());
-  }
-  ~SnackLevels() override { world_.reset(); }
+  SnackLevels() : LevelWorldTest("dw-snack") {}
 
-  // A shipped level scene in a fresh world, through its first frame; not begun.
+  // A shipped level scene in a fresh world, through its first frame (of the
+  // campaign's length); not begun.
   SnackGame::Game* Load(const std::string& level, uint64_t seed) {
-    world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldOptions{.simulatedRealTime = true, .seed = seed});
-    if (engine::Prefab* sounds = engine::Resources::LoadPrefab("Audio/SoundSystem")) engine::Instantiate(sounds);
+    NewWorld(seed);
     if (!engine::SceneManager::LoadScene(level, engine::LoadSceneMode::Additive)) return nullptr;
-    world_->Step(DT);
+    world_->Step(CAMPAIGN_DT);
     return engine::FindObjectOfType<SnackGame::Game>();
   }
 
   bool RunUntilEnd(const SnackGame::Game& game, double seconds) {
-    for (double t = 0; t < seconds && !game.HasEnd(); t += DT) world_->Step(DT);
+    for (double t = 0; t < seconds && !game.HasEnd(); t += CAMPAIGN_DT) world_->Step(CAMPAIGN_DT);
     return game.HasEnd();
   }
-
-  std::unique_ptr<engine::World> world_;
-
- private:
-  testsupport::TempFolder data_{"dw-snack"};
-  testsupport::StateGuard guard_;
 };
 
 TEST_F(SnackLevels, EveryShippedLevelIsWonByItsSolverWithEverySeed) {

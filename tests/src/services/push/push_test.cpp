@@ -1,6 +1,9 @@
 // Push registration against the development back-end, the push stand-in's
-// deliveries and the reminder's scheduling.
+// deliveries (from this machine and from the back-end's push service), the
+// console command and the reminder's scheduling.
 
+#include "platform/console/console.h"
+#include "platform/http/http.h"
 #include "src/core/events/events.h"
 #include "src/core/progression/progression.h"
 #include "src/services/push/push.h"
@@ -174,6 +177,119 @@ TEST_F(PushTest, MessagesRaiseTheirBodyOnceAndDataOnlyMessagesNothing) {
   EXPECT_TRUE(log.Contains("[OnMessageReceived]"));
   EXPECT_FALSE(std::filesystem::exists(PushMessaging::InboxPath() + "/1.json")) << "delivered once";
   EXPECT_TRUE(std::filesystem::exists(PushMessaging::InboxPath() + "/2.json.rejected"));
+}
+
+// A registered device whose messages reach a channel, polling the
+// back-end's push service every frame.
+class PushServiceTest : public PushTest {
+ protected:
+  void SetUp() override {
+    PushMessaging::SetScript({.servicePollSeconds = 0});
+    auto* channel = static_cast<StringEvent*>(world.Assets().Add("Events/PushMessage", std::make_unique<StringEvent>()));
+    bodies = push->GetGameObject()->AddComponent<Bodies>();
+    channel->RegisterListener(bodies);
+    push->MessageNotifyEvent = channel;
+    push->SetupInfo(gameInfo, "player-1");
+    push->OnInitializePushMessenger();
+    ASSERT_TRUE(StepUntil([this] { return push->IsRegistrationDone(); }));
+  }
+
+  // A POST over HTTP, answered.
+  platform::http::Request Post(const std::string& path, const std::string& body) {
+    platform::http::Request request("POST", Url(path));
+    request.SetHeader("Content-Type", "application/json");
+    request.SetBody(body);
+    request.SetTimeoutSeconds(5);
+    platform::http::Client client;
+    platform::http::PerformBlocking(request, client);
+    return request;
+  }
+  // POST /devserver/push; the status answered.
+  long Inject(const std::string& body) { return Post("devserver/push", body).ResponseCode(); }
+  long Inject(const nlohmann::json& message) { return Inject(nlohmann::json{{"token", push->Token()}, {"message", message}}.dump()); }
+
+  // Frames until count bodies arrived, then a little more so that a second delivery would show.
+  void Receive(std::size_t count) {
+    StepUntil([&] { return bodies->received.size() >= count; }, 5);
+    StepUntil([] { return false; }, 0.3);
+  }
+
+  Bodies* bodies = nullptr;
+};
+
+TEST_F(PushServiceTest, AMessageInjectedAtTheBackEndReachesTheChannelOnce) {
+  EXPECT_EQ(Inject({{"from", "devserver"}, {"title", "Treats"}, {"body", "A gift is waiting"}}), 202);
+  Receive(1);
+  EXPECT_EQ(bodies->received, std::vector<std::string>{"A gift is waiting"});
+  EXPECT_GT(server.Count("/devserver/push/poll"), 2) << "the device went on polling, and nothing came twice";
+  EXPECT_FALSE(log.Contains(push->Token())) << "the token never reaches the log";
+}
+
+TEST_F(PushServiceTest, TheBackEndRefusesWhatItCannotDeliver) {
+  struct Case {
+    const char* why;
+    std::string body;
+    long status;
+  };
+  const std::vector<Case> cases = {
+      {"a token no device registered", R"({"token": "not-registered", "message": {"body": "x"}})", 404},
+      {"no token", R"({"message": {"body": "x"}})", 400},
+      {"a token that is not text", R"({"token": 7, "message": {"body": "x"}})", 400},
+      {"no message", nlohmann::json{{"token", push->Token()}}.dump(), 400},
+      {"not JSON", "{token", 400},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Inject(c.body), c.status) << c.why;
+  // A device that polls before its registration arrived simply has nothing yet.
+  platform::http::Request early = Post("devserver/push/poll", R"({"token": "not-registered-yet"})");
+  EXPECT_EQ(early.ResponseCode(), 200);
+  EXPECT_EQ(early.Text(), "[]");
+  Receive(0);
+  EXPECT_TRUE(bodies->received.empty());
+}
+
+TEST_F(PushServiceTest, AMalformedMessageIsLoggedAndDroppedAndTheNextOneArrives) {
+  EXPECT_EQ(Inject(nlohmann::json{{"title", "Cake"}, {"body", 42}}), 202);
+  EXPECT_EQ(Inject(nlohmann::json("just a text")), 202);
+  EXPECT_EQ(Inject(nlohmann::json{{"from", "devserver"}, {"body", "Still fresh"}}), 202);
+  Receive(1);
+  EXPECT_EQ(bodies->received, std::vector<std::string>{"Still fresh"});
+  EXPECT_EQ(log.Count("a message is malformed"), 2);
+  EXPECT_TRUE(log.Contains("devserver/push/poll: a message is malformed (\"body\" is not text); dropped"));
+}
+
+TEST_F(PushServiceTest, AFailingServiceGetsOneLineAndPollingGoesOn) {
+  server.Stop();
+  StepUntil([] { return false; }, 0.5);
+  EXPECT_EQ(log.Count("Push: http://127.0.0.1:"), 1) << "one line for a run of failed polls";
+  EXPECT_TRUE(log.Contains("devserver/push/poll"));
+}
+
+TEST_F(PushTest, TheConsolesPushCommandDeliversOneMessage) {
+  // The debug console gets the command through the application's hook, after the hooks set before.
+  int earlier = 0;
+  GameApplication::Hooks().registerCommands = [&earlier](platform::console::Console&) { ++earlier; };
+  world.Step(0.02);  // PushMgr's Start
+  platform::console::Console console;
+  ASSERT_TRUE(GameApplication::Hooks().registerCommands);
+  GameApplication::Hooks().registerCommands(console);
+  EXPECT_EQ(earlier, 1);
+  ASSERT_TRUE(console.HasCommand("push"));
+
+  auto* channel = static_cast<StringEvent*>(world.Assets().Add("Events/PushMessage", std::make_unique<StringEvent>()));
+  auto* bodies = push->GetGameObject()->AddComponent<Bodies>();
+  channel->RegisterListener(bodies);
+  push->MessageNotifyEvent = channel;
+  push->OnInitializePushMessenger();
+  world.Step(0.02);
+  EXPECT_TRUE(console.Run("push A \"free gift\" inside"));
+  EXPECT_FALSE(console.Run("push")) << "the text is required";
+  StepUntil([] { return false; }, 0.1);
+  EXPECT_EQ(bodies->received, std::vector<std::string>{"A free gift inside"});
+
+  engine::DestroyImmediate(push->GetGameObject());
+  GameApplication::Hooks().registerCommands(console);
+  EXPECT_EQ(earlier, 2) << "the earlier hook is back once the push manager is gone";
+  GameApplication::Hooks().registerCommands = {};
 }
 
 TEST(LocalNotification, ARemindersShowsWhenDueOnceAndCancelDropsIt) {

@@ -2,6 +2,7 @@
 // what they store, the version text, the language badge and the buttons.
 
 #include "src/audio/audio.h"
+#include "src/services/social/social.h"
 #include "src/core/utils/offline_data.h"
 #include "src/ui/screens/screen_support.h"
 #include "tests/src/ui/screens/screens_test_env.h"
@@ -173,6 +174,82 @@ TEST_F(SettingScreen, TheChatButtonOpensTheConfiguredLinkAndNothingWithoutOne) {
     if (!link.empty()) {
       EXPECT_TRUE(log.Contains("URL: opening " + link));
     }
+  }
+}
+
+TEST_F(SettingScreen, TheLoginButtonSaysWhatItWillDoAndLogsInOrOut) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  bool loggedIn = false;
+  std::vector<std::string> calls;
+  ScreenHooks& hooks = ScreenHooks::Get();
+  hooks.isSocialLoggedIn = [&] { return loggedIn; };
+  hooks.socialLogin = [&] { calls.push_back("login"); };
+  hooks.socialLogout = [&] { calls.push_back("logout"); };
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->loginLabel.Get(), nullptr) << "the login button's label is not wired";
+  engine::Text* label = view->loginLabel->GetGameObject()->GetComponent<engine::Text>();
+  engine::GameObject* button = view->GetTransform()->Find("Safe/Panel/LoginButton")->GetGameObject();
+
+  struct Step {
+    bool loggedIn;         // the state before the press
+    const char* label;     // what the button says
+    const char* call;      // what the press asks for
+  };
+  const Step steps[] = {{false, "Log in", "login"}, {true, "Log out", "logout"}, {false, "Log in", "login"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.call);
+    loggedIn = step.loggedIn;
+    Frames(1);  // a login or logout ends in some later frame: the label follows
+    EXPECT_EQ(label->text, step.label);
+    calls.clear();
+    Tap(Centre(screens::ScreenRectOf(button)));
+    EXPECT_EQ(calls, std::vector<std::string>{step.call});
+  }
+  // The label follows a language change too.
+  ASSERT_TRUE(LoadLanguage("FR"));
+  hub->DispatchLanguageChanged();
+  Frames(1);
+  EXPECT_EQ(label->text, Localization::GetTextWithID(SettingView::LOGIN_KEY));
+  EXPECT_NE(label->text, "Log in");
+}
+
+// The start-up scene's link to the social module: the friends and inbox
+// buttons open those screens, and the inbox button counts the gifts.
+TEST_F(SettingScreen, TheFriendsAndInboxButtonsOpenTheirScreensAndTheBadgeCountsGifts) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  ASSERT_NE(engine::GameObject::Create("SocialSettingsLink")->AddComponent("SocialSettingsLink"), nullptr);
+  auto* messenger = engine::GameObject::Create("Messenger")->AddComponent<Plimsa::Messenger>();
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->loginLabel->GetGameObject()->GetComponent<engine::Text>()->text, "Log in") << "nobody logged in";
+
+  engine::Transform* inbox = view->GetTransform()->Find("Safe/Panel/InboxBadge");
+  ASSERT_NE(inbox, nullptr);
+  engine::GameObject* badge = inbox->Find("Badge")->GetGameObject();
+  EXPECT_FALSE(badge->IsActiveSelf()) << "no gift, no badge";
+  messenger->OnMessageNotify("Ana sent you a GIFT!");
+  messenger->OnMessageNotify("A new level is out");
+  Frames(1);
+  EXPECT_TRUE(badge->IsActiveSelf());
+  EXPECT_EQ(inbox->Find("Badge/Count")->GetGameObject()->GetComponent<engine::Text>()->text, "1");
+
+  struct Case {
+    const char* button;
+    const char* opens;
+  };
+  const Case cases[] = {{"Safe/Panel/FriendsButton", Plimsa::SocialScreens::FRIENDS_VIEW},
+                        {"Safe/Panel/InboxButton", Plimsa::SocialScreens::INBOX_VIEW}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Tap(Centre(screens::ScreenRectOf(view->GetTransform()->Find(c.button)->GetGameObject())));
+    ASSERT_TRUE(StepUntil([&] { return manager->IsReady() && manager->GetStack(UILayer::FOREGROUND).size() == 2; }));
+    UIView* top = manager->GetStack(UILayer::FOREGROUND).back().Get();
+    ASSERT_NE(top, nullptr);
+    const std::string name = std::string(c.opens).substr(std::string(c.opens).rfind('/') + 1);
+    EXPECT_NE(top->GetGameObject()->GetName().find(name), std::string::npos) << top->GetGameObject()->GetName();
+    manager->PopView(UILayer::FOREGROUND);
+    ASSERT_TRUE(StepUntil([&] { return manager->IsReady() && manager->GetStack(UILayer::FOREGROUND).size() == 1; }));
   }
 }
 
