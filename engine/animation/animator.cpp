@@ -339,7 +339,7 @@ void Animator::ApplyTrack(const AnimationTrack& track, float time, GameObject* t
     case AnimationProperty::Alpha: {
       const auto& list = target->GetComponentList();
       for (size_t i = 0; i < list.size(); ++i) {  // by index: a setter may add components
-        auto* colored = dynamic_cast<IColorTarget*>(list[i].get());
+        auto* colored = ComponentCast<IColorTarget>(list[i].get());
         if (!colored || list[i]->IsDestroyed()) continue;
         if (track.property == AnimationProperty::Alpha) {
           if (colored->GetAlpha() != v.x) colored->SetAlpha(v.x);

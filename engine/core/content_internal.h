@@ -3,7 +3,6 @@
 // Private to engine/core.
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,12 +11,19 @@
 
 namespace engine::content::detail {
 
+// The names along an object path, without empty parts and ".". Every field
+// that names an object is split once per check and once per build, so this
+// stays a plain scan (a string stream costs a locale set-up per call).
 inline std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(path);
-  while (std::getline(in, part, '/'))
-    if (!part.empty() && part != ".") parts.push_back(part);
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    const size_t length = slash - start;
+    if (length > 0 && !(length == 1 && path[start] == '.')) parts.push_back(path.substr(start, length));
+    start = slash + 1;
+  }
   return parts;
 }
 

@@ -292,17 +292,19 @@ struct BlueprintIndex {
   }
 
   std::string Check(const ObjectBlueprint& node, const std::string& path, const std::string& file) const {
+    // One context per object: its resolver reads the scope of the field at hand.
+    ReadContext ctx;
+    ctx.file = file;
+    ctx.objectPath = path;
+    ctx.validating = true;
+    int scope = 0;
+    ctx.resolve = [this, &scope, &node](const std::string& p, bool& ok) -> Object* {
+      ok = Resolve(scope, &node, p);
+      return nullptr;
+    };
     for (const ComponentBlueprint& c : node.components) {
-      ReadContext ctx;
-      ctx.file = file;
-      ctx.objectPath = path;
-      ctx.validating = true;
       for (const auto& [key, value] : c.fields.items()) {
-        const int scope = FieldScope(c, key);
-        ctx.resolve = [this, scope, &node](const std::string& p, bool& ok) -> Object* {
-          ok = Resolve(scope, &node, p);
-          return nullptr;
-        };
+        scope = FieldScope(c, key);
         const FieldInfo* f = c.type->FindField(key);
         std::string err = f->validate(value, ctx);
         if (!err.empty()) return path + ": " + c.type->name + "." + key + ": " + err;

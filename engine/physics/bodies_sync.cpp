@@ -78,12 +78,14 @@ void PhysicsWorld::Impl::AddToWorld(BodySlot& b) {
   // Group and mask are unused: the pair filter decides.
   world_.addRigidBody(b.body.get(), 1, -1);
   b.inWorld = true;
+  ++sceneVersion;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& b) {
   if (!b.inWorld) return;
   world_.removeRigidBody(b.body.get());
   b.inWorld = false;
+  ++sceneVersion;
 }
 
 // ---- bodies -----------------------------------------------------------------------
@@ -119,6 +121,7 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
     b.body->setCollisionShape(shape);
   }
   b.compound = std::move(compound);
+  b.listenVersion = 0;
   b.info.empty = b.solids.empty();
   b.layer = b.info.layer = rb->GetGameObject()->GetLayer();
   physics::ApplyMaterial(*b.body, b.solids.empty() ? physics::MaterialValues{} : b.solids.front()->material);
@@ -238,6 +241,7 @@ void PhysicsWorld::Impl::SyncBodyState(BodySlot& b) {
     b.body->setInterpolationWorldTransform(pose);
     b.body->activate(true);
     b.transformVersion = t->GetVersion();
+    ++sceneVersion;
     // Queries before the next step must find it in its new place.
     if (b.inWorld) world_.updateSingleAabb(b.body.get());
   }
@@ -267,23 +271,36 @@ void PhysicsWorld::Impl::SyncBody(BodySlot& b, bool stepping) {
     }
     if (b.inWorld) world_.updateSingleAabb(&body);
     b.sweptThisStep = true;
+    ++sceneVersion;
   }
   b.velocityBefore = body.getLinearVelocity();
   b.activeBefore = body.isActive();
   if (!b.triggers.empty()) PlaceTriggers(b);
 
   // Marks on the Bullet objects whether anyone could hear their contacts, so
-  // the contact walk skips quiet pairs without looking further.
-  GameObject* own = b.rigidbody->GetGameObject();
-  const bool ownListens = physics::HasListener(own);
-  bool listens = ownListens;
-  for (size_t i = 0; i < b.solids.size() && !listens; ++i) {
-    GameObject* part = b.solids[i]->collider->GetGameObject();
-    listens = part != own && physics::HasListener(part);
+  // the contact walk skips quiet pairs without looking further. Looked up
+  // again only when components may have come or gone.
+  const uint64_t hierarchy = detail::HierarchyVersion();
+  if (b.listenVersion != hierarchy) {
+    b.listenVersion = hierarchy;
+    GameObject* own = b.rigidbody->GetGameObject();
+    b.ownListens = physics::HasListener(own);
+    b.listens = b.ownListens;
+    for (size_t i = 0; i < b.solids.size() && !b.listens; ++i) {
+      GameObject* part = b.solids[i]->collider->GetGameObject();
+      b.listens = part != own && physics::HasListener(part);
+    }
+    for (ColliderSlot* c : b.triggers) c->markVersion = 0;
   }
-  body.setUserIndex(listens ? 1 : 0);
-  for (ColliderSlot* c : b.triggers)
-    if (c->object) c->object->setUserIndex(ownListens || physics::HasListener(c->collider->GetGameObject()) ? 1 : 0);
+  body.setUserIndex(b.listens ? 1 : 0);
+  for (ColliderSlot* c : b.triggers) {
+    if (!c->object) continue;
+    if (c->markVersion != hierarchy) {
+      c->markVersion = hierarchy;
+      c->marked = b.ownListens || physics::HasListener(c->collider->GetGameObject());
+    }
+    c->object->setUserIndex(c->marked ? 1 : 0);
+  }
 }
 
 void PhysicsWorld::Impl::Sync(bool stepping) {

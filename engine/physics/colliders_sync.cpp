@@ -20,8 +20,13 @@ namespace {
 
 // Static objects carry whether anyone could hear their contacts (see SyncBody).
 void MarkListening(ColliderSlot& c) {
-  if (c.role == ColliderSlot::Role::Static)
-    c.object->setUserIndex(physics::HasListener(c.collider->GetGameObject()) ? 1 : 0);
+  if (c.role != ColliderSlot::Role::Static) return;
+  const uint64_t hierarchy = detail::HierarchyVersion();
+  if (c.markVersion != hierarchy) {
+    c.markVersion = hierarchy;
+    c.marked = physics::HasListener(c.collider->GetGameObject());
+  }
+  c.object->setUserIndex(c.marked ? 1 : 0);
 }
 
 bool Near(const btTransform& a, const btTransform& b) {
@@ -73,12 +78,14 @@ void PhysicsWorld::Impl::AddToWorld(ColliderSlot& c) {
   if (c.inWorld || !c.object) return;
   world_.addCollisionObject(c.object.get(), 1, -1);
   c.inWorld = true;
+  ++sceneVersion;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderSlot& c) {
   if (!c.inWorld) return;
   world_.removeCollisionObject(c.object.get());
   c.inWorld = false;
+  ++sceneVersion;
 }
 
 // ---- collider roles -----------------------------------------------------------
@@ -120,6 +127,7 @@ void PhysicsWorld::Impl::Enter(ColliderSlot& c, BodySlot* body, bool trigger) {
     c.offset = PoseOf(body->rigidbody->GetTransform()).inverse() * ShapePose(c.collider);
   }
   c.object = std::make_unique<btCollisionObject>();
+  c.markVersion = 0;
   btCollisionObject& o = *c.object;
   o.setCollisionShape(c.shape.get());
   o.setUserPointer(&c.info);
@@ -196,6 +204,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
 
   if (layer != c.layer) {
     c.layer = layer;
+    ++sceneVersion;  // queries test each collider's own layer
     if (c.object) {
       // Re-adding re-runs the pair filter for everything it overlaps.
       c.info.layer = layer;
@@ -211,9 +220,11 @@ void PhysicsWorld::Impl::SyncCollider(ColliderSlot& c, bool resolveAll) {
       c.object->setWorldTransform(ShapePose(col));
       if (c.inWorld) world_.updateSingleAabb(c.object.get());
       c.wakeNeighbours = wakePending_ = true;
+      ++sceneVersion;
       break;
     case ColliderSlot::Role::BodyTrigger:
       c.offset = PoseOf(c.body->rigidbody->GetTransform()).inverse() * ShapePose(col);
+      ++sceneVersion;
       break;
     case ColliderSlot::Role::BodySolid: {
       BodySlot& b = *c.body;

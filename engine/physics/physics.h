@@ -314,7 +314,9 @@ struct RaycastHit {
 // The world settings and queries of the running World. A query first brings
 // the simulation up to date with what changed since the last step (one pass
 // over the bodies and colliders), then walks the broadphase tree: about
-// log(n) plus the candidates it meets. A ray does not hit a collider it
+// log(n) plus the candidates it meets; RaycastAll asked the same ray again
+// while nothing it could meet entered, left or moved answers from its last
+// walk. A ray does not hit a collider it
 // starts inside. Queries test each collider's own layer; contacts between
 // bodies use the layer of the body's object for all of its colliders.
 struct Physics {

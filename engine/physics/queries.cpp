@@ -11,6 +11,7 @@ using physics::BodySlot;
 using physics::ColliderSlot;
 using physics::FromBt;
 using physics::ObjectInfo;
+using physics::RayHit;
 using physics::ToBt;
 
 namespace {
@@ -46,12 +47,6 @@ const ColliderSlot* ColliderOf(const btCollisionObject* object, int childIndex) 
   if (!b.compound) return b.solids.empty() ? nullptr : b.solids.front();
   return childIndex >= 0 && childIndex < int(b.solids.size()) ? b.solids[childIndex] : nullptr;
 }
-
-struct RayHit {
-  const ColliderSlot* collider;
-  btScalar fraction;
-  btVector3 normal;
-};
 
 // Collects the nearest hit, or the nearest hit of every collider.
 struct RayCollector : btCollisionWorld::RayResultCallback {
@@ -113,9 +108,9 @@ Vector2 SphereTextureCoord(Vector3 local) {
 Vector2 TextureCoordOf(const Collider* c, Vector3 point, Vector3 normal) {
   const Transform* t = c->GetTransform();
   const Vector3 local = t->InverseTransformPoint(point) - c->center;
-  if (auto* box = dynamic_cast<const BoxCollider*>(c))
+  if (auto* box = ComponentCast<BoxCollider>(c))
     return BoxTextureCoord(local, box->size, t->InverseTransformDirection(normal));
-  if (dynamic_cast<const SphereCollider*>(c)) return SphereTextureCoord(local);
+  if (ComponentCast<SphereCollider>(c)) return SphereTextureCoord(local);
   return {0, 0};
 }
 
@@ -151,8 +146,27 @@ bool Cast(Vector3 origin, Vector3& direction, float maxDistance, uint32_t layerM
   collector.filter = FilterFor(layerMask, triggers);
   collector.all = all;
   const btVector3 from = ToBt(origin), to = ToBt(origin + direction * length);
+  // Every hit of a ray depends only on the ray and on what is in the world,
+  // so an unchanged scene gives the last answer again. (The nearest hit is
+  // not kept: between two colliders at the same distance Bullet's tree
+  // order picks, and that order shifts as the tree settles.)
+  physics::RayMemo& memo = world.rayMemo;
+  if (all && memo.valid && memo.sceneVersion == world.sceneVersion && memo.from == from && memo.to == to &&
+      memo.mask == collector.filter.mask && memo.triggers == collector.filter.triggers) {
+    out = memo.hits;
+    return !out.empty();
+  }
   world.Dynamics().rayTest(from, to, collector);
   out = std::move(collector.hits);
+  if (all) {
+    memo.valid = true;
+    memo.sceneVersion = world.sceneVersion;
+    memo.from = from;
+    memo.to = to;
+    memo.mask = collector.filter.mask;
+    memo.triggers = collector.filter.triggers;
+    memo.hits = out;
+  }
   return !out.empty();
 }
 

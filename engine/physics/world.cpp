@@ -117,6 +117,7 @@ void PhysicsWorld::Impl::WriteBack() {
       t->SetLocalPosition(p);
       t->SetLocalRotation(q);
     }
+    ++sceneVersion;
     // Our own write: not a move by game code.
     b.transformVersion = t->GetVersion();
     for (ColliderSlot* c : b.solids) c->transformVersion = c->collider->GetTransform()->GetVersion();

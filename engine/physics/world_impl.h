@@ -106,6 +106,10 @@ struct ColliderSlot {
   std::vector<ContactPair*> pairs;  // the pairs where this is side a
   uint64_t listenStep = 0;          // whether its objects have listeners, as of that step
   bool listens = false;
+  // The mark on its own Bullet object (static or trigger), as of that
+  // hierarchy version: components come and go only with a new version.
+  uint64_t markVersion = 0;
+  bool marked = false;
 };
 
 struct BodySettings {
@@ -138,6 +142,11 @@ struct BodySlot {
   btVector3 linearFactor{1, 1, 1};
   btVector3 angularFactor{1, 1, 1};
   float depenetrationCap = 1e32f;
+  // Whether its own object, and it or one of its parts, has listeners, as of
+  // that hierarchy version (0: not yet known).
+  uint64_t listenVersion = 0;
+  bool ownListens = false;
+  bool listens = false;
 };
 
 // The solver, with the per-body cap on the push that separates overlaps.
@@ -148,6 +157,26 @@ class CappedSolver : public btSequentialImpulseConstraintSolver {
  protected:
   btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                          const btContactSolverInfo& info) override;
+};
+
+// One collider a ray met: where along the ray (0 at its start, 1 at its end)
+// and the surface normal there, not yet of unit length.
+struct RayHit {
+  const ColliderSlot* collider;
+  btScalar fraction;
+  btVector3 normal;
+};
+
+// The last every-hit ray and what it met. Pointers hover in place for many
+// frames while nothing in reach moves, so the same ray is often asked again
+// before anything it could meet has changed.
+struct RayMemo {
+  bool valid = false;
+  uint64_t sceneVersion = 0;
+  btVector3 from{0, 0, 0}, to{0, 0, 0};
+  uint32_t mask = 0;
+  bool triggers = false;
+  std::vector<RayHit> hits;
 };
 
 // Decides which Bullet objects may touch: layers, static pairs, own parts.
@@ -225,6 +254,10 @@ class PhysicsWorld::Impl {
   bool queriesHitTriggers = true;
   uint32_t ignore[32] = {};
   float fixedDt = 0.02f;
+  // Goes up whenever what a query can meet may have changed: a Bullet object
+  // entering or leaving the world, a pose written, a collider's layer.
+  uint64_t sceneVersion = 0;
+  physics::RayMemo rayMemo;
 
  private:
   void SyncCollider(ColliderSlot& c, bool resolveAll);

@@ -14,7 +14,7 @@ assets=${3:-$(dirname "$game")/assets}
 limit_kb=$((5 * 1024))
 every=100
 
-levels=$(ls "$assets/scenes" | grep -Ec '^[A-Za-z][A-Za-z0-9]*_[1-9][0-9]*\.json$')
+levels=$(ls "$assets/scenes" | grep -Ec '^[A-Za-z][A-Za-z0-9]*_([1-9][0-9]*|Gen[0-9]{2,})\.json$')
 [ "$levels" -gt 0 ] || { echo "soak: no levels under $assets/scenes"; exit 2; }
 total=$((levels * laps))
 work=$(mktemp -d "${TMPDIR:-/tmp}/dw-soak.XXXXXX") || exit 2

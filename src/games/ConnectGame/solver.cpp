@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -11,23 +12,32 @@ namespace {
 struct Search {
   std::unordered_set<std::string> dead;  // boards from which the goal cannot be reached
   std::vector<Move> moves;
+  std::vector<int> choices;  // clearable pairs on the board before each of moves
   size_t visited = 0;
+  size_t maxBoards = 0;  // 0: no limit
+  bool gaveUp = false;
 
   bool Run(Board& board, int left) {
     if (left <= 0) return true;
     if (board.CandyCount() < 2 * left) return false;
     const std::string key = board.Key();
     if (dead.count(key)) return false;
+    if (maxBoards > 0 && visited >= maxBoards) gaveUp = true;
+    if (gaveUp) return false;
     ++visited;
-    for (const Move& move : ConnectableMoves(board)) {
+    const std::vector<Move> options = ConnectableMoves(board);
+    for (const Move& move : options) {
       const int id = board.At(move.a);
       board.Set(move.a, Board::EMPTY);
       board.Set(move.b, Board::EMPTY);
       moves.push_back(move);
+      choices.push_back(static_cast<int>(options.size()));
       if (Run(board, left - 1)) return true;
       moves.pop_back();
+      choices.pop_back();
       board.Set(move.a, id);
       board.Set(move.b, id);
+      if (gaveUp) return false;
     }
     dead.insert(key);
     return false;
@@ -56,13 +66,35 @@ std::vector<Move> ConnectableMoves(const Board& board) {
   return moves;
 }
 
-std::optional<std::vector<Move>> FindClearingOrder(const Board& start, int pairs, size_t* visited) {
+int SearchStats::FewestChoices() const { return choices.empty() ? 0 : *std::min_element(choices.begin(), choices.end()); }
+
+double SearchStats::MeanChoices() const {
+  if (choices.empty()) return 0;
+  double sum = 0;
+  for (int n : choices) sum += n;
+  return sum / static_cast<double>(choices.size());
+}
+
+std::optional<std::vector<Move>> FindClearingOrder(const Board& start, int pairs, SearchStats& stats,
+                                                   size_t maxBoards) {
   Search search;
+  search.maxBoards = maxBoards;
   Board board = start;
   const bool found = search.Run(board, pairs);
-  if (visited) *visited = search.visited;
+  stats.gaveUp = search.gaveUp;
+  stats.visited = search.visited;
+  stats.deadEnds = search.dead.size();
+  stats.length = found ? static_cast<int>(search.moves.size()) : 0;
+  stats.choices = found ? search.choices : std::vector<int>{};
   if (!found) return std::nullopt;
   return search.moves;
+}
+
+std::optional<std::vector<Move>> FindClearingOrder(const Board& start, int pairs, size_t* visited) {
+  SearchStats stats;
+  std::optional<std::vector<Move>> order = FindClearingOrder(start, pairs, stats);
+  if (visited) *visited = stats.visited;
+  return order;
 }
 
 Board SolverBoard(const Game& game) {

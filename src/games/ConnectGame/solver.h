@@ -22,14 +22,34 @@ struct Move {
 // equal candies.
 std::vector<Move> ConnectableMoves(const Board& board);
 
+// What one search met on its way, the solver's measure of how hard a board
+// is: a long order, few pairs to choose from and many dead ends make a
+// board harder to clear.
+struct SearchStats {
+  size_t visited = 0;   // distinct boards searched
+  size_t deadEnds = 0;  // boards found to lead nowhere (each counted once)
+  bool gaveUp = false;  // the search stopped at its limit of boards
+  int length = 0;       // pairs of the order found (0 when none)
+  // Pairs clearable on each board along the order found, before each of its
+  // clearings: the choice a player has at every step.
+  std::vector<int> choices;
+  int FirstChoices() const { return choices.empty() ? 0 : choices.front(); }
+  int FewestChoices() const;
+  double MeanChoices() const;
+};
+
 // Searches depth first over the orders in which pairs can be cleared, trying
 // the moves of ConnectableMoves in their order, for `pairs` clearings in a
 // row; boards already found to lead nowhere are remembered and not searched
 // again. Returns the clearings in order, or nullopt when no order clears
 // that many (a dead end whatever is played). `visited`, when given,
-// receives the number of distinct boards searched. Costs at worst one
-// ConnectableMoves per distinct board reachable.
+// receives the number of distinct boards searched; `stats`, when given,
+// everything the search counted. A `maxBoards` above 0 stops the search
+// (nullopt, stats.gaveUp) once it has searched that many boards. Costs at
+// worst one ConnectableMoves per distinct board reachable (or searched).
 std::optional<std::vector<Move>> FindClearingOrder(const Board& start, int pairs, size_t* visited = nullptr);
+std::optional<std::vector<Move>> FindClearingOrder(const Board& start, int pairs, SearchStats& stats,
+                                                   size_t maxBoards = 0);
 
 // The rules' board of a live game, as taps can change it: a cell whose
 // tile shows no candy but whose id is not negative is Board::BLOCKED.

@@ -162,7 +162,11 @@ std::map<int, int> DenseColors(const Board& board) {
 
 }  // namespace
 
-std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalColor, size_t maxBoards) {
+std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalColor, size_t maxBoards,
+                                                  SearchCounts* counts) {
+  SearchCounts local;
+  SearchCounts& count = counts ? *counts : local;
+  count = {};
   const std::map<int, int> dense = DenseColors(start);
   const int pegCount = start.PegCount();
   if (pegCount > MAX_SEARCH_PEGS || static_cast<int>(dense.size()) > MAX_SEARCH_COLORS) return std::nullopt;
@@ -178,6 +182,7 @@ std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalC
   std::unordered_set<Key, KeyHash> seen;
   nodes.push_back({first, -1, {}});
   seen.insert(Canonical(first, pegCount));
+  count.boards = 1;
   for (size_t at = 0; at < nodes.size(); ++at) {
     const Packed pegs = nodes[at].pegs;
     if (PackedWon(pegs, pegCount, totalColor)) {
@@ -187,6 +192,8 @@ std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalC
       std::reverse(moves.begin(), moves.end());
       return moves;
     }
+    ++count.expanded;
+    const long reachedBefore = count.boards;
     for (int from = 0; from < pegCount; ++from) {
       const int fromCount = CountOf(pegs[static_cast<size_t>(from)]);
       if (fromCount == 0) continue;
@@ -195,14 +202,17 @@ std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalC
         const int toCount = CountOf(pegs[static_cast<size_t>(to)]);
         // Onto its own peg or a full one the donut comes back: no new board.
         if (DropTarget(to, from, toCount) == from) continue;
+        ++count.moves;
         Packed child = pegs;
         child[static_cast<size_t>(from)] &= static_cast<uint16_t>(~(SLOT_MASK << (BITS * (fromCount - 1))));
         child[static_cast<size_t>(to)] |= static_cast<uint16_t>(donut << (BITS * toCount));
         if (!seen.insert(Canonical(child, pegCount)).second) continue;
         if (seen.size() > maxBoards) return std::nullopt;
+        ++count.boards;
         nodes.push_back({child, static_cast<int>(at), {from, to}});
       }
     }
+    if (count.boards == reachedBefore) ++count.deadEnds;
   }
   return std::nullopt;
 }

@@ -61,14 +61,24 @@ class Board {
   std::vector<std::vector<int>> pegs_;
 };
 
+// What a search met before its first win: the measure of how hard a level
+// is to think through (the level generator rates by it).
+struct SearchCounts {
+  long boards = 0;    // distinct boards reached (up to peg order and colour names), the start included
+  long expanded = 0;  // boards whose moves were tried
+  long moves = 0;     // moves tried that change the board, over the expanded boards
+  long deadEnds = 0;  // expanded boards whose every move leads back to a board already reached
+};
+
 // Searches breadth-first over the boards reachable by moves that change the
 // board, taking boards that differ only in the order of their pegs or the
 // names of their colours as one, and returns a shortest sequence that wins with `totalColor` colours
 // (empty when the start is won already); nullopt when no sequence wins, when
 // more than `maxBoards` distinct boards were seen first, or for a board of
-// more than MAX_SEARCH_PEGS pegs or MAX_SEARCH_COLORS colours. Costs a sort
-// of the pegs and a hash-set probe per board tried, and 24 bytes per board
-// kept.
-std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalColor, size_t maxBoards = 2'000'000);
+// more than MAX_SEARCH_PEGS pegs or MAX_SEARCH_COLORS colours. `counts`,
+// when given, is filled in. Costs a sort of the pegs and a hash-set probe
+// per board tried, and 24 bytes per board kept.
+std::optional<std::vector<Move>> FindWinningMoves(const Board& start, int totalColor, size_t maxBoards = 2'000'000,
+                                                  SearchCounts* counts = nullptr);
 
 }  // namespace DonutColorGame

@@ -28,6 +28,35 @@ int Solver::Direction(int from, const std::vector<int>& free) {
   return dir;
 }
 
+Solver::Plan Solver::PlanFrom(int from, std::vector<int> free) {
+  Plan plan;
+  int at = Game::Wrap(from);
+  std::erase_if(free, [](int slot) { return slot < 0 || slot >= Game::SLOTS; });
+  std::sort(free.begin(), free.end());
+  free.erase(std::unique(free.begin(), free.end()), free.end());
+  auto isFree = [&free](int slot) { return std::find(free.begin(), free.end(), slot) != free.end(); };
+  while (!free.empty()) {
+    const int dir = Direction(at, free);
+    const int way = dir == 0 ? 1 : dir;
+    // The first free slot each way round; a choice when they differ.
+    int up = at, down = at;
+    do up = Game::Wrap(up + 1); while (!isFree(up));
+    do down = Game::Wrap(down - 1); while (!isFree(down));
+    if (up != down) ++plan.choices;
+    int reach = 0;
+    do {
+      at = Game::Wrap(at + way);
+      ++reach;
+      if (!isFree(at)) ++plan.passes;
+    } while (!isFree(at));
+    std::erase(free, at);
+    ++plan.drops;
+    plan.turns += reach;
+    plan.longestReach = std::max(plan.longestReach, reach);
+  }
+  return plan;
+}
+
 engine::Routine Solver::Play(Game& game) {
   engine::Ref<Game> ref(&game);
   for (;;) {

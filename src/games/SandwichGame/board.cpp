@@ -97,7 +97,11 @@ FlipResult Board::Apply(const Flip& flip) {
   return FlipResult::PLAY_ON;
 }
 
-std::optional<std::vector<Flip>> FindWinningFlips(const Board& start) {
+std::optional<std::vector<Flip>> FindWinningFlips(const Board& start, SearchCounts* counts) {
+  SearchCounts local;
+  SearchCounts& count = counts ? *counts : local;
+  count = {};
+  count.boards = 1;
   struct Seen {
     std::string parent;
     Flip flip;
@@ -123,6 +127,8 @@ std::optional<std::vector<Flip>> FindWinningFlips(const Board& start) {
     const Board board = std::move(frontier.front());
     frontier.pop_front();
     const std::string& key = board.Key();
+    ++count.expanded;
+    long goesOn = 0;
     for (int row = 0; row < board.Rows(); ++row)
       for (int column = 0; column < board.Columns(); ++column) {
         if (!board.At(row, column).present) continue;
@@ -133,15 +139,20 @@ std::optional<std::vector<Flip>> FindWinningFlips(const Board& start) {
           Board next = board;
           const FlipResult result = next.Apply(flip);
           if (result == FlipResult::WIN) return pathTo(key, flip);
+          if (result == FlipResult::LOSE) ++count.losingFlips;
           if (result != FlipResult::PLAY_ON) continue;
+          ++count.safeFlips;
           // A bread off the bottom of its stack never gets back there, and
           // both breads must end at the ends of the last stack: a dead end.
           const Pile merged = next.At(toRow, toColumn);
           if (merged.caps > 0 && !merged.capBottom) continue;
+          ++goesOn;
           if (!seen.try_emplace(next.Key(), Seen{key, flip}).second) continue;
+          ++count.boards;
           frontier.push_back(std::move(next));
         }
       }
+    if (goesOn == 0) ++count.deadEnds;
   }
   return std::nullopt;
 }

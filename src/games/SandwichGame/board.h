@@ -80,12 +80,23 @@ class Board {
   std::string cells;  // Encode of each pile, two cells a byte, row by row; 0 is an empty cell
 };
 
+// What a search met before its first win: the measure of how hard a level
+// is to think through (the level generator rates by it).
+struct SearchCounts {
+  long boards = 0;       // distinct boards reached, the start included
+  long expanded = 0;     // boards whose flips were tried
+  long safeFlips = 0;    // flips over the expanded boards that neither lose nor are refused
+  long losingFlips = 0;  // flips that lose at once
+  long deadEnds = 0;     // expanded boards from which no flip goes on (all lose, or every bread is buried)
+};
+
 // Searches breadth-first over the boards reachable by flips that neither
 // lose nor are refused, and returns the flips of the first win found (every
 // win takes one flip fewer than the stacks on the board); nullopt when no
 // sequence wins. Boards where a bread has left the bottom of its stack are
 // not searched further: that bread can no longer end at either end of the
-// last stack. Costs one Apply per flip tried and a key per board seen.
-std::optional<std::vector<Flip>> FindWinningFlips(const Board& start);
+// last stack. `counts`, when given, is filled in. Costs one Apply per flip
+// tried and a key per board seen.
+std::optional<std::vector<Flip>> FindWinningFlips(const Board& start, SearchCounts* counts = nullptr);
 
 }  // namespace SandwichGame

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "physics_test_support.h"
 
 using namespace engine;
@@ -197,4 +199,57 @@ TEST_F(Queries, QueriesFollowBodiesThatMovedInTheStep) {
   ASSERT_TRUE(Physics::Raycast({-20, 0, 0}, {0, 0, 1}, hit, 100, ALL_LAYERS));
   EXPECT_EQ(hit.gameObject, ball);
   EXPECT_NEAR(hit.distance, 9.5f, 1e-2f);
+}
+
+// The same ray asked twice around a change: the second answer must see it,
+// whatever kind of change it was.
+TEST_F(Queries, RaycastAllAskedAgainSeesWhatChangedInBetween) {
+  GameObject* ball = MakeBall({3.5f, 1, 0}, "Ball");  // just above the ray
+  ball->GetComponent<Rigidbody>()->useGravity = false;
+  GameObject* added = nullptr;
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, {"Near", "Middle", "Far"}},
+      {"a collider moved away", [&] { near_->GetTransform()->SetPosition({2, 5, 0}); }, {"Middle", "Far"}},
+      {"a collider added", [&] { added = MakeBox({1, 0, 0}, {0.5f, 0.5f, 0.5f}, "Added"); }, {"Added", "Near", "Middle", "Far"}},
+      {"a collider disabled", [&] { near_->GetComponent<Collider>()->SetEnabled(false); }, {"Middle", "Far"}},
+      {"a layer the ray ignores", [&] { near_->SetLayer(2); }, {"Middle", "Far"}},
+      {"a trigger the query skips",
+       [&] {
+         near_->GetComponent<Collider>()->isTrigger = true;
+         Physics::SetQueriesHitTriggers(false);
+       },
+       {"Middle", "Far"}},
+      {"a body teleported into the ray", [&] { ball->GetTransform()->SetPosition({3.5f, 0, 0}); },
+       {"Near", "Ball", "Middle", "Far"}},
+      {"a body moved by the step",
+       [&] {
+         ball->GetComponent<Rigidbody>()->SetVelocity({0, -50, 0});
+         Run(1);  // 1 m down: onto the ray
+       },
+       {"Near", "Ball", "Middle", "Far"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    // Back to the three boxes in a row, the ball just above the ray.
+    for (GameObject* o : {near_, middle_, far_}) {
+      o->GetComponent<Collider>()->SetEnabled(true);
+      o->GetComponent<Collider>()->isTrigger = false;
+    }
+    near_->GetTransform()->SetPosition({2, 0, 0});
+    near_->SetLayer(0);
+    Physics::SetQueriesHitTriggers(true);
+    ball->GetTransform()->SetPosition({3.5f, 1, 0});
+    ball->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    if (added) added->GetComponent<Collider>()->SetEnabled(false);
+
+    const std::vector<std::string> before = Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 100));
+    EXPECT_EQ(before, (std::vector<std::string>{"Near", "Middle", "Far"}));
+    c.apply();
+    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 100)), c.expected);
+  }
 }

@@ -33,6 +33,20 @@ TEST_F(LocalizationManager, LooksKeysUpInTheLoadedTableAndShowsMissingKeys) {
   EXPECT_TRUE(log_.Contains("[Localization]Init language done"));
 }
 
+TEST_F(LocalizationManager, AGeneratedLevelWithoutTextsOfItsOwnSharesItsGamesTexts) {
+  WriteLanguage("EN",
+                "SANDWICH_GEN|Sandwich Challenge {0}\nEND_SANDWICH_GEN|Challenge {0} done!\n"
+                "HINT_SANDWICH_GEN|Flip them all\nSANDWICH_1|Sandwich Flip\nSANDWICH_GEN02|The second\n");
+  ASSERT_TRUE(LoadAndWait(*manager_, "EN"));
+  EXPECT_EQ(Localization::GetTextWithID("SANDWICH_GEN07"), "Sandwich Challenge 7");
+  EXPECT_EQ(Localization::GetTextWithID("END_SANDWICH_GEN30"), "Challenge 30 done!");
+  EXPECT_EQ(Localization::GetTextWithID("HINT_SANDWICH_GEN07"), "Flip them all");
+  // A level's own text wins, and a game without shared texts shows the key.
+  EXPECT_EQ(Localization::GetTextWithID("SANDWICH_GEN02"), "The second");
+  EXPECT_EQ(Localization::GetTextWithID("SANDWICH_1"), "Sandwich Flip");
+  EXPECT_EQ(Localization::GetTextWithID("PIECES_GEN01"), "PIECES_GEN01");
+}
+
 TEST_F(LocalizationManager, SwitchingReplacesTheWholeTableAndStoresTheChoice) {
   ASSERT_TRUE(LoadAndWait(*manager_, "EN"));
   ASSERT_TRUE(LoadAndWait(*manager_, "JP"));

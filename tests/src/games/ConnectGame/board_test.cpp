@@ -111,24 +111,71 @@ TEST(ConnectSearch, ReportsADeadEndBoard) {
   EXPECT_TRUE(FindClearingOrder(Picture({".."}), 0).has_value()) << "nothing asked, nothing to do";
 }
 
+TEST(ConnectSearch, CountsTheChoicesAndDeadEndsItMeets) {
+  {
+    // The greedy trap above: the search backs out of boards that lead nowhere.
+    ConnectGame::SearchStats stats;
+    const Board board = Picture({"10.0", "120.", "0.13", "2.31"});
+    ASSERT_TRUE(FindClearingOrder(board, 6, stats).has_value());
+    EXPECT_EQ(stats.length, 6);
+    EXPECT_GT(stats.deadEnds, 0u);
+    EXPECT_LE(stats.deadEnds, stats.visited);
+    ASSERT_EQ(stats.choices.size(), 6u);
+    EXPECT_EQ(stats.FirstChoices(), static_cast<int>(ConnectGame::ConnectableMoves(board).size()));
+    EXPECT_EQ(stats.choices.back(), 1) << "the last pair is the only one left";
+    EXPECT_FALSE(stats.gaveUp);
+    // Held to fewer boards than it needs, it gives up instead of calling the board a dead end.
+    ConnectGame::SearchStats held;
+    EXPECT_FALSE(FindClearingOrder(board, 6, held, 3).has_value());
+    EXPECT_TRUE(held.gaveUp);
+    EXPECT_EQ(held.visited, 3u);
+  }
+  {
+    // Side by side, no wrong order: a straight run with no dead end.
+    ConnectGame::SearchStats stats;
+    ASSERT_TRUE(FindClearingOrder(Picture({"0011", "2233"}), 4, stats).has_value());
+    EXPECT_EQ(stats.deadEnds, 0u);
+    EXPECT_EQ(stats.visited, 4u);
+    EXPECT_EQ(stats.choices, (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_EQ(stats.FewestChoices(), 1);
+    EXPECT_DOUBLE_EQ(stats.MeanChoices(), 2.5);
+  }
+  {
+    // No order: nothing found, the start board is a dead end.
+    ConnectGame::SearchStats stats;
+    EXPECT_FALSE(FindClearingOrder(Picture({"01", "10"}), 2, stats).has_value());
+    EXPECT_EQ(stats.length, 0);
+    EXPECT_TRUE(stats.choices.empty());
+    EXPECT_EQ(stats.deadEnds, 1u);
+  }
+}
+
 class ShippedBoards : public ConnectTest {};
 
 TEST_F(ShippedBoards, EveryShippedBoardIsSolvableAndTheLastNeedsOrder) {
   const std::vector<std::string> levels = Levels();
   const std::set<std::string> shipped(levels.begin(), levels.end());
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(shipped.count("Connect_" + std::to_string(n))) << n;
+  // The hand-made levels grow one after another; generated ones ("_Gen")
+  // follow their own curve and are only held to being solvable.
+  const auto handMade = [](const std::string& level) { return level.find("_Gen") == std::string::npos; };
+  std::string lastHandMade;
+  for (const std::string& level : levels)
+    if (handMade(level)) lastHandMade = level;
   int previousCells = 0;
   for (const std::string& level : levels) {
     SCOPED_TRACE(level);
     ASSERT_NE(Load(level), nullptr);
     const Board board = ConnectGame::SolverBoard(*game_);
-    EXPECT_GT(board.Rows() * board.Columns(), previousCells) << "levels grow";
-    previousCells = board.Rows() * board.Columns();
+    if (handMade(level)) {
+      EXPECT_GT(board.Rows() * board.Columns(), previousCells) << "levels grow";
+      previousCells = board.Rows() * board.Columns();
+    }
     EXPECT_EQ(game_->CompleteScore * 2, board.CandyCount()) << "every candy of the level is paired";
     const auto order = FindClearingOrder(board, game_->CompleteScore);
     ASSERT_TRUE(order.has_value());
     EXPECT_TRUE(ClearsBoard(board, *order));
-    if (level == levels.back()) {
+    if (level == lastHandMade) {
       EXPECT_LT(GreedyClears(board), game_->CompleteScore) << "the order of pairs matters";
     }
   }

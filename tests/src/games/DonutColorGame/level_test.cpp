@@ -88,6 +88,8 @@ TEST_F(DonutLevel, EveryShippedLevelIsSolvableAndRisesInDifficulty) {
   for (const std::string& level : levels) {
     SCOPED_TRACE(level);
     ASSERT_NE(Load(level, 1), nullptr);
+    // The generated levels, after the hand-made ones, climb a curve of their own.
+    if (level == BaseGame::MiniGameName(level) + "_Gen01") previousMoves = 0;
     const DonutColorGame::Board board = game_->GetBoard();
     const auto moves = DonutColorGame::FindWinningMoves(board, game_->totalColor);
     ASSERT_TRUE(moves.has_value());

@@ -128,4 +128,28 @@ TEST(DonutColorRules, TheSearchGivesUpPastItsBoardLimit) {
   EXPECT_TRUE(DonutColorGame::FindWinningMoves(board, 2).has_value());
 }
 
+TEST(DonutColorRules, TheSearchCountsWhatItMetOnTheWay) {
+  struct Case {
+    std::string name;
+    Pegs start;
+    bool winnable;
+    DonutColorGame::SearchCounts counts;
+  };
+  const std::vector<Case> cases = {
+      // Two moves from the start, the first of them wins.
+      {"one move", {{0, 0, 1}, {1}}, true, {.boards = 3, .expanded = 1, .moves = 2, .deadEnds = 0}},
+      // Both pegs full: no move changes the board.
+      {"full pegs", {{0, 1, 0, 1}, {1, 0, 1, 0}}, false, {.boards = 1, .expanded = 1, .moves = 0, .deadEnds = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DonutColorGame::SearchCounts counts{.boards = 99, .deadEnds = 99};  // a second search starts afresh
+    EXPECT_EQ(DonutColorGame::FindWinningMoves(Board(c.start), 2, 1000, &counts).has_value(), c.winnable);
+    EXPECT_EQ(counts.boards, c.counts.boards);
+    EXPECT_EQ(counts.expanded, c.counts.expanded);
+    EXPECT_EQ(counts.moves, c.counts.moves);
+    EXPECT_EQ(counts.deadEnds, c.counts.deadEnds);
+  }
+}
+
 }  // namespace

@@ -180,5 +180,34 @@ TEST(PiecesSolver, TurnsTowardTheNearestFreeSlot) {
   }
 }
 
+TEST(PiecesSolver, PlansEveryTurnAndDropItsPolicyMakes) {
+  struct Case {
+    int from;
+    std::vector<int> free;
+    int drops, turns, passes, choices, longestReach;
+  };
+  const Case cases[] = {
+      {0, {}, 0, 0, 0, 0, 0},
+      {0, {1}, 1, 1, 0, 0, 1},
+      {0, {7}, 1, 5, 4, 0, 5},
+      // Over a free slot already: it turns +1 past the filled slot 1 to 2,
+      // then back past 1 to 0; either way round reaches the same slot.
+      {0, {0, 2}, 2, 4, 2, 0, 2},
+      // Nearest first, then from there: 2 (2 turns), 3 (1), 10 (5 turns down).
+      {0, {2, 3, 10}, 3, 8, 5, 2, 5},
+      // Eleven free slots from the filled slot 0: one turn each, always up.
+      {0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 11, 11, 0, 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("from " + std::to_string(c.from) + ", " + std::to_string(c.free.size()) + " free");
+    const PiecesGame::Solver::Plan plan = PiecesGame::Solver::PlanFrom(c.from, c.free);
+    EXPECT_EQ(plan.drops, c.drops);
+    EXPECT_EQ(plan.turns, c.turns);
+    EXPECT_EQ(plan.passes, c.passes);
+    EXPECT_EQ(plan.choices, c.choices);
+    EXPECT_EQ(plan.longestReach, c.longestReach);
+  }
+}
+
 }  // namespace
 }  // namespace piecestest

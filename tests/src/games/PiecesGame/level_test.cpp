@@ -57,5 +57,29 @@ TEST_F(PiecesTest, EveryShippedLevelIsWonByItsSolverWithEverySeed) {
   }
 }
 
+TEST_F(PiecesTest, TheSolverPlaysEachShippedLevelAsItsPlanSays) {
+  for (const std::string& level : Levels()) {
+    SCOPED_TRACE(level);
+    ASSERT_NE(Load(level, 1), nullptr);
+    const PiecesGame::Solver::Plan plan = PiecesGame::Solver::PlanFrom(game_->currentPos, game_->FreeSlots());
+    engine::GameObject* bot = engine::GameObject::Create("Bot", game_->GetTransform());
+    BaseGame::Solver* solver = BaseGame::CreateSolver(level, *bot);
+    ASSERT_NE(solver, nullptr);
+    solver->Begin(game_);
+    int turns = 0, passes = 0, at = game_->currentPos;
+    RunUntil([&] {
+      if (game_->currentPos != at) {
+        at = game_->currentPos;
+        ++turns;
+        passes += game_->PieAt(at) != nullptr;
+      }
+      return game_->HasEnd();
+    }, 180);
+    EXPECT_TRUE(game_->HasWon());
+    EXPECT_EQ(turns, plan.turns);
+    EXPECT_EQ(passes, plan.passes);
+  }
+}
+
 }  // namespace
 }  // namespace piecestest

@@ -83,4 +83,29 @@ TEST(SandwichBoard, FindsAWinningSequenceOrNone) {
   }
 }
 
+TEST(SandwichBoard, TheSearchCountsWhatItMetOnTheWay) {
+  struct Case {
+    std::vector<std::string> rows;
+    bool winnable;
+    SandwichGame::SearchCounts counts;
+  };
+  // FBB: of the four opening flips three lose (two breads meet, or the
+  // filling is cut off) and one goes on, whose board wins at once. BFB: both
+  // breads must leave the bottom or cut the filling off: a dead end.
+  const Case cases[] = {
+      {{"FBB"}, true, {.boards = 2, .expanded = 2, .safeFlips = 1, .losingFlips = 3, .deadEnds = 0}},
+      {{"BFB"}, false, {.boards = 1, .expanded = 1, .safeFlips = 2, .losingFlips = 2, .deadEnds = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.rows));
+    SandwichGame::SearchCounts counts{.boards = 99, .deadEnds = 99};  // a second search starts afresh
+    EXPECT_EQ(FindWinningFlips(Board::Parse(c.rows), &counts).has_value(), c.winnable);
+    EXPECT_EQ(counts.boards, c.counts.boards);
+    EXPECT_EQ(counts.expanded, c.counts.expanded);
+    EXPECT_EQ(counts.safeFlips, c.counts.safeFlips);
+    EXPECT_EQ(counts.losingFlips, c.counts.losingFlips);
+    EXPECT_EQ(counts.deadEnds, c.counts.deadEnds);
+  }
+}
+
 }  // namespace

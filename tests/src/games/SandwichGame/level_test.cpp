@@ -88,6 +88,8 @@ TEST_F(SandwichLevel, EveryShippedLevelIsWonByItsSolver) {
     platform::log::Capture log;
     ASSERT_NE(Load(level), nullptr);
     EXPECT_FALSE(game_->autoAddSceneItems);
+    // The generated levels, after the hand-made ones, climb a curve of their own.
+    if (level == BaseGame::MiniGameName(level) + "_Gen01") previousStacks = 0;
     EXPECT_GE(game_->GetStackCount(), previousStacks) << "levels rise in size";
     previousStacks = game_->GetStackCount();
 

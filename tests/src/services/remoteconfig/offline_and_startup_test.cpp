@@ -51,7 +51,7 @@ TEST_F(RemoteConfigOffline, ThePackagedDefaultListsEveryLevelInterleavedAndKeeps
   std::set<std::string> unique(levels.begin(), levels.end());
   EXPECT_EQ(unique.size(), levels.size()) << "no level twice";
   // Every level scene packaged is listed, and nothing else.
-  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_[1-9][0-9]*)");
+  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_([1-9][0-9]*|Gen[0-9]{2,}))");  // hand-made and generated
   std::set<std::string> scenes;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(platform::fs::AssetsPath() + "/scenes", ec))

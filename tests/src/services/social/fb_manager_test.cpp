@@ -153,7 +153,9 @@ TEST_F(FBManagerTest, FriendsWithPicturesLateTwiceAndNever) {
   FriendsList third;
   fb->RequestFriendList([&third](const FriendsList& friends) { third = friends; }, true);
   ASSERT_TRUE(StepUntil([&] { return !third.empty(); }));
-  EXPECT_TRUE(third[1]->Avatar());
+  // Cleo's picture may still be on its way from the first list; it comes
+  // from that same download, not a new one.
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(third[1]->Avatar()); }));
   EXPECT_EQ(fb->PictureDownloads(), 3);
   EXPECT_EQ(server.Count("/social/picture/2.png"), 1);
 
