@@ -1,6 +1,7 @@
 # Front door of the project: every command installs what is missing, configures and builds first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz harness runs for (`make fuzz SECONDS=600`), and how many
 # harnesses run at once.
@@ -17,7 +18,7 @@ CONTENT    ?= tools/devserver/content
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDW_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF)
 CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout 600
 
-.PHONY: deps configure build play serve test test-asan bench fuzz killtest faults soak deb deb-check clean
+.PHONY: deps configure build play serve test test-asan sanitize bench fuzz killtest faults soak deb deb-check clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -45,6 +46,25 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DDW_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
+
+# The core, services, content and platform tests and the fuzz corpus replay,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# folder of their own (the part of the suite CI runs that way).
+SANITIZE_TESTS = test_src_core_boot test_src_core_events test_src_core_progression test_src_core_settings \
+                 test_src_core_singleton test_src_core_utils test_src_localization test_engine_core \
+                 test_src_services_backend test_src_services_remoteconfig test_src_services_tracking \
+                 test_src_services_crosspromo test_src_services_social test_src_services_version \
+                 test_src_services_push test_src_services_ads \
+                 test_platform_fs test_platform_kv test_platform_http test_platform_url test_platform_crypto \
+                 test_platform_sdk test_platform_console test_fuzz_replay
+# -O1 with line tables only: the sanitizers' advice, and far quicker to build
+# than the optimised build with full debug information.
+SANITIZE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+                 -DDW_WERROR=OFF -DDW_SANITIZE=ON
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS)
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target $(SANITIZE_TESTS)
+	cd $(SANITIZE_BUILD) && ctest $(CTEST_FLAGS) -L '^($(subst $() ,|,$(strip $(SANITIZE_TESTS))))$$'
 
 # Builds the libFuzzer harnesses with clang (its own build folder) and runs
 # each for SECONDS on a copy of its seed corpus; findings land in
@@ -81,4 +101,4 @@ deb-check: deb
 	@bash packaging/deb-check.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -226,6 +226,7 @@ std::string ReadRecording(const std::string& path, Recording& out) {
     if (line.empty() || line[0] == '#') continue;
     if (ended) return fault("text after the end line");
     std::vector<std::string> w = Split(line);
+    if (w.empty()) continue;  // only spaces: as blank as an empty line
     const std::string& kind = w[0];
     uint64_t frames = out.dt.size();
     if (kind == "arg" || kind == "level") {

@@ -140,7 +140,8 @@ function(dw_test)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT 300)
+    # The program's name as label, so a part of the suite runs with ctest -L.
+    PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, in

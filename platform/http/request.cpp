@@ -60,7 +60,12 @@ void LogOutcome(const Transfer& transfer) {
 }
 
 Transfer::~Transfer() {
-  if (core != nullptr) core->Release(*this);
+  if (core == nullptr) return;
+  // Dropped while running (its owner went, or the game quit): the answer
+  // never came, and the log says so rather than nothing.
+  log::Info("HTTP: " + Describe(*this) + " gave up waiting for the answer: dropped while running, " +
+            std::to_string(received) + " bytes received");
+  core->Release(*this);
 }
 
 void Transfer::Fail(Result kind, std::string text) {

@@ -446,6 +446,11 @@ class Social {
   // A token is stored (it may have expired: see CurrentAccessToken).
   static bool IsLoggedIn();
   static std::optional<SocialAccessToken> CurrentAccessToken();
+  // Reads the back-end's answer to a login ({"accessToken": text,
+  // "expiresAt": integer, "userId": text, "permissions": [text]}); the user
+  // id defaults to pickedUserId (also when it is not text). None when the token or the expiry is
+  // missing or not of its kind. Throws nothing.
+  static std::optional<SocialAccessToken> ReadLoginAnswer(const std::string& text, const std::string& pickedUserId);
 
   // GET "graph/<path>" of the back-end with the stored token; path is as the
   // Graph writes it ("me?fields=id,name,picture{url}", "/me/friends").

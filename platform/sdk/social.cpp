@@ -199,25 +199,33 @@ void Social::LogIn(std::vector<std::string> permissions, std::function<void(Soci
       json body = {{"userId", choice.userId}, {"permissions", granted}};
       Start("POST", "social/login", body.dump(), false, [choice, finish](SocialGraphResult answer) {
         if (!answer.ok) return finish({SocialLoginStatus::Failed, "login: " + answer.error, {}});
-        json token = json::parse(answer.text, nullptr, false);
-        if (!token.is_object() || !token.contains("accessToken") || !token["accessToken"].is_string() ||
-            !token.contains("expiresAt") || !token["expiresAt"].is_number_integer()) {
+        std::optional<SocialAccessToken> stored = ReadLoginAnswer(answer.text, choice.userId);
+        if (!stored) {
           log::Error("Social: social/login answered without a token and an expiry time");
           return finish({SocialLoginStatus::Failed, "login: the answer holds no token", {}});
         }
-        SocialAccessToken stored;
-        stored.token = token["accessToken"].get<std::string>();
-        stored.userId = token.value("userId", choice.userId);
-        stored.expiresAt = token["expiresAt"].get<std::int64_t>();
-        if (token.contains("permissions") && token["permissions"].is_array())
-          for (const json& p : token["permissions"])
-            if (p.is_string()) stored.permissions.push_back(p.get<std::string>());
-        StoreToken(stored);
-        log::Info("Social: logged in as test user " + stored.userId);
+        StoreToken(*stored);
+        log::Info("Social: logged in as test user " + stored->userId);
         finish({SocialLoginStatus::LoggedIn, "", choice.declined});
       });
     });
   });
+}
+
+std::optional<SocialAccessToken> Social::ReadLoginAnswer(const std::string& text, const std::string& pickedUserId) {
+  json token = json::parse(text, nullptr, false);
+  if (!token.is_object() || !token.contains("accessToken") || !token["accessToken"].is_string() ||
+      !token.contains("expiresAt") || !token["expiresAt"].is_number_integer())
+    return std::nullopt;
+  SocialAccessToken stored;
+  stored.token = token["accessToken"].get<std::string>();
+  // A user id that is not text reads as none, as value() would throw on it.
+  stored.userId = token.contains("userId") && token["userId"].is_string() ? token["userId"].get<std::string>() : pickedUserId;
+  stored.expiresAt = token["expiresAt"].get<std::int64_t>();
+  if (token.contains("permissions") && token["permissions"].is_array())
+    for (const json& p : token["permissions"])
+      if (p.is_string()) stored.permissions.push_back(p.get<std::string>());
+  return stored;
 }
 
 void Social::LogOut() {

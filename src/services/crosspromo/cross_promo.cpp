@@ -135,20 +135,25 @@ void CrossPromo::CheckCrossPromoLink(const GameInfo& gameInfo) {
   checkingRoutine = StartRoutine(CheckingCrossPromoURL(gameInfo.DecodedApiURL() + PROMO_API, gameInfo.plimsaToken_android));
 }
 
-void CrossPromo::ReadResponses(const std::string& text, bool isSavedCopy) {
+std::optional<std::vector<CrossPromoResponse>> CrossPromo::ParseResponses(const std::string& text, std::string& fault) {
   nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-  std::string fault;
   if (parsed.is_discarded() || !parsed.is_array()) {
     fault = "the cross-promotion list is not a JSON array";
-  } else {
-    try {
-      cpResponses = parsed.get<std::vector<CrossPromoResponse>>();
-      return;
-    } catch (const std::exception& e) {
-      fault = std::string("a cross-promotion entry does not fit: ") + e.what();
-    }
+    return std::nullopt;
   }
-  Logger::Important(fault, PARSE_TAG);
+  try {
+    return parsed.get<std::vector<CrossPromoResponse>>();
+  } catch (const std::exception& e) {
+    fault = std::string("a cross-promotion entry does not fit: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+void CrossPromo::ReadResponses(const std::string& text, bool isSavedCopy) {
+  std::string fault;
+  cpResponses = ParseResponses(text, fault);
+  if (cpResponses) return;
+  Logger::Important(fault + " (" + (isSavedCopy ? "saved copy of " : "") + PROMO_API + ")", PARSE_TAG);
   cpResponses.reset();
   // A bad answer must not cost the good saved list; a bad saved list goes.
   if (isSavedCopy) OfflineData::ClearKey(PROMO_SAVE);

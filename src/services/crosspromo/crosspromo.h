@@ -146,6 +146,10 @@ class CrossPromo : public Utilities::SingletonPersistent<CrossPromo> {
   int NextIndex() const { return crossPromoIndex; }
   // The cache file of a position: <cache folder>/data.bin, data1.bin, ...
   static std::string CacheFilePath(int index);
+  // Reads a cross-promotion list (an answer or its saved copy); none, with
+  // fault naming what is wrong, when it is not a JSON array of entries.
+  // Costs one JSON parse; throws nothing.
+  static std::optional<std::vector<CrossPromoResponse>> ParseResponses(const std::string& text, std::string& fault);
   // <persistent data folder>/CrossPromoData, created when missing.
   static std::string GetDirectoryPath();
 

@@ -148,7 +148,7 @@ engine::Routine RemoteConfig::StartLoadingConfig(const GameInfo& gameInfo, Confi
     case RequestOutcome::Success: {
       std::string error;
       std::optional<ResponseData> answer = ReadResponseData(request.Text(), error);
-      if (!answer) Logger::Error(error, "[RemoteConfig]");
+      if (!answer) Logger::Error(error + " (" + gameInfo.remoteConfigAPI + ")", "[RemoteConfig]");
       if (answer && NamesAnAddress(answer->message) &&
           answer->message != OfflineData::GetString(CONFIG_URL_KEY, "")) {
         co_await LoadOnlineConfig(answer->message, callbackRes, forceLoadDefault);
@@ -203,7 +203,7 @@ engine::Routine RemoteConfig::LoadOnlineConfig(std::string url, ConfigCallback c
     isOnlineConfigLoaded_ = true;
     delivered = true;
   } catch (const std::exception& e) {
-    Logger::Error(e.what(), "[RemoteConfig]");
+    Logger::Error(std::string(e.what()) + " (" + platform::http::UrlForLog(url) + ")", "[RemoteConfig]");
     isOnlineConfigLoaded_ = false;
   }
   if (!delivered) co_await LoadOfflineConfig(callbackRes, forceLoadDefault);

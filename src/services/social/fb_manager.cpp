@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,25 @@ void SendAttributionEvent(const std::string& name, const std::string& value) {
 }
 
 }  // namespace
+
+UserProfilePtr ReadGraphUser(const std::string& text) { return ReadUser(json::parse(text)); }
+
+FriendsList ReadGraphFriends(const std::string& text, std::string& error) {
+  FriendsList friends;
+  error.clear();
+  try {
+    json answer = json::parse(text);
+    for (const json& entry : answer.at("data")) {
+      UserProfilePtr user = ReadUser(entry);
+      bool listed = std::any_of(friends.begin(), friends.end(), [&user](const UserProfilePtr& f) { return f->Id() == user->Id(); });
+      if (listed) throw std::runtime_error("the friend " + user->Id() + " is listed twice");
+      friends.push_back(user);
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return friends;
+}
 
 void FBManager::ForgetCachedPictures() { CachedTexture().clear(); }
 
@@ -128,8 +148,7 @@ void FBManager::RequestCurrentUser(std::function<void(UserProfilePtr)> callback,
     }
     bool delivered = false;
     try {
-      json answer = json::parse(result.text);
-      manager->currentUser_ = ReadUser(answer);
+      manager->currentUser_ = ReadGraphUser(result.text);
       delivered = true;
       if (callback) callback(manager->currentUser_);
       manager->GivePicture(manager->currentUser_);
@@ -161,18 +180,10 @@ void FBManager::RequestFriendList(std::function<void(const FriendsList&)> callba
 }
 
 void FBManager::OnFriendsAnswer(const std::string& text, std::function<void(const FriendsList&)> callback) {
-  friendsList_.clear();
-  try {
-    json answer = json::parse(text);
-    for (const json& entry : answer.at("data")) {
-      UserProfilePtr user = ReadUser(entry);
-      if (GetFriend(user->Id())) throw std::runtime_error("the friend " + user->Id() + " is listed twice");
-      friendsList_.push_back(user);
-      GivePicture(user);
-    }
-  } catch (const std::exception& e) {
-    Logger::Warning(std::string("graph /me/friends: ") + e.what(), "[FriendsList Request]");
-  }
+  std::string error;
+  friendsList_ = ReadGraphFriends(text, error);
+  for (const UserProfilePtr& user : friendsList_) GivePicture(user);
+  if (!error.empty()) Logger::Warning("graph /me/friends: " + error, "[FriendsList Request]");
   isRequestingFriendsList_ = false;
   if (callback) callback(friendsList_);
 }

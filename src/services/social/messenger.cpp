@@ -161,12 +161,11 @@ engine::Routine Messenger::FetchingMessages(std::string facebookId, std::string 
   }
 }
 
-void Messenger::ReadMessages(const std::string& text, const std::string& messageType) {
-  messages_.clear();
+Messenger::MessageList Messenger::ReadMessageList(const std::string& text, const std::string& messageType,
+                                                  const std::function<bool(const std::string&)>& skip) {
+  MessageList list;
   json answer = json::parse(text, nullptr, false);
-  std::vector<std::string> pending = ReadIds(PENDING_CLAIMS_KEY);
-  int malformed = 0;
-  int otherType = 0;
+  if (!answer.is_array()) return list;
   for (const json& entry : answer) {
     auto textOf = [&entry](const char* key) -> std::optional<std::string> {
       auto found = entry.find(key);
@@ -174,7 +173,7 @@ void Messenger::ReadMessages(const std::string& text, const std::string& message
       return found->get<std::string>();
     };
     if (!entry.is_object()) {
-      ++malformed;
+      ++list.malformed;
       continue;
     }
     std::optional<std::string> id = textOf("messageId");
@@ -182,20 +181,32 @@ void Messenger::ReadMessages(const std::string& text, const std::string& message
     std::optional<std::string> type = textOf("messageType");
     auto expiredAt = entry.find("expiredAt");
     if (!id || id->empty() || !from || !type || expiredAt == entry.end() || !expiredAt->is_number_integer()) {
-      ++malformed;
+      ++list.malformed;
       continue;
     }
     if (*type != messageType) {
-      ++otherType;
+      ++list.otherType;
       continue;
     }
-    // A claim already made (its answer pending or lost) is not offered again.
-    if (Contains(pending, *id) || WasGranted(*id)) continue;
-    bool known = std::any_of(messages_.begin(), messages_.end(), [&id](const MessageInfo& m) { return m.messageId == *id; });
+    if (skip && skip(*id)) continue;
+    std::vector<MessageInfo>& messages = list.messages;
+    bool known = std::any_of(messages.begin(), messages.end(), [&id](const MessageInfo& m) { return m.messageId == *id; });
     if (known) continue;
-    messages_.push_back({*id, *from, textOf("message").value_or(""), *type, expiredAt->get<std::int64_t>(),
-                         textOf("messageState").value_or("")});
+    messages.push_back({*id, *from, textOf("message").value_or(""), *type, expiredAt->get<std::int64_t>(),
+                        textOf("messageState").value_or("")});
   }
+  return list;
+}
+
+void Messenger::ReadMessages(const std::string& text, const std::string& messageType) {
+  std::vector<std::string> pending = ReadIds(PENDING_CLAIMS_KEY);
+  // A claim already made (its answer pending or lost) is not offered again.
+  MessageList list = ReadMessageList(text, messageType, [this, &pending](const std::string& id) {
+    return Contains(pending, id) || WasGranted(id);
+  });
+  messages_ = std::move(list.messages);
+  const int malformed = list.malformed;
+  const int otherType = list.otherType;
   if (malformed > 0)
     Logger::Warning(std::string(GET_MESSAGES_API) + ": skipped " + std::to_string(malformed) +
                         " malformed entries (no id, sender, type or integer expiredAt)",

@@ -95,6 +95,15 @@ using UserProfilePtr = std::shared_ptr<UserProfile>;
 // The friends in the order the Graph listed them.
 using FriendsList = std::vector<UserProfilePtr>;
 
+// Reads the Graph's answer about the player ("me?fields=id,name,picture{url}");
+// throws (a JSON error) when it is not an object with a text id, a text name
+// and a picture's text address.
+UserProfilePtr ReadGraphUser(const std::string& text);
+// Reads the Graph's friends answer ({"data": [user, ...]}): the friends in
+// order up to the first entry that does not read (or repeats an id), with
+// error naming that fault ("" when all read). Throws nothing.
+FriendsList ReadGraphFriends(const std::string& text, std::string& error);
+
 // ---- FBManager -------------------------------------------------------------------
 
 class FBManager : public Utilities::SingletonPersistent<FBManager> {
@@ -291,6 +300,19 @@ class Messenger : public Utilities::SingletonPersistent<Messenger> {
   bool WasGranted(const std::string& messageId) const;
   // Requests of this component still waiting for an answer.
   int RequestsUnderWay() const { return *requestsUnderWay_; }
+
+  // What a "player/messages" answer holds: the entries of one type with a
+  // text id, sender and type and an integer expiry, each id once and none
+  // that skip names, in answer order, and what was left out.
+  struct MessageList {
+    std::vector<MessageInfo> messages;
+    int malformed = 0;  // entries without an id, sender, type or integer expiry
+    int otherType = 0;  // entries of another type
+  };
+  // Reads the answer (a JSON array; anything else holds no messages).
+  // Costs one JSON parse; throws nothing.
+  static MessageList ReadMessageList(const std::string& text, const std::string& messageType,
+                                     const std::function<bool(const std::string& messageId)>& skip);
 
  private:
   engine::Routine SendingMessage(SendMessageFormRequest body, std::string token);

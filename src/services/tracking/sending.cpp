@@ -114,18 +114,55 @@ void TrackingManager::SendImpressionBody(std::string bodyJson) {
     Logger::Error("Tracking: no settings yet (Initialize was not called); an impression report is dropped", Logger::TAG);
     return;
   }
-  StartRoutine(SendingImpressionEvent(DecodedBase() + impressionURL, gameInfo->plimsaToken, std::move(bodyJson),
-                                      pendingImpressions));
+  if (!PlimsaSDK::IsInternetConnected()) {
+    Logger::Info(std::string("offline: an impression report waits for the network (") + impressionURL + ")",
+                 Logger::TAG);
+    heldImpressions->push_back(std::move(bodyJson));
+    return;
+  }
+  StartRoutine(SendingImpressionEvent(DecodedBase() + impressionURL, gameInfo->plimsaToken, std::move(bodyJson)));
 }
 
-engine::Routine TrackingManager::SendingImpressionEvent(std::string url, std::string token, std::string body,
-                                                        std::shared_ptr<int> pending) {
+void TrackingManager::SendHeldImpressions() {
+  if (!gameInfo || heldImpressions->empty() || !PlimsaSDK::IsInternetConnected()) return;
+  std::deque<std::string> held;
+  held.swap(*heldImpressions);
+  for (std::string& body : held)
+    StartRoutine(SendingImpressionEvent(DecodedBase() + impressionURL, gameInfo->plimsaToken, std::move(body)));
+}
+
+void TrackingManager::LogUndeliveredImpressions() const {
+  auto report = [](const std::string& body, const char* state) {
+    Logger::Error(std::string("an impression report ") + state + " at exit is dropped (" + impressionURL + "): " + body,
+                  Logger::TAG);
+  };
+  for (const auto& running : *runningImpressions) report(running.second, "still in flight");
+  for (const std::string& body : *heldImpressions) report(body, "held offline");
+}
+
+engine::Routine TrackingManager::SendingImpressionEvent(std::string url, std::string token, std::string body) {
+  std::shared_ptr<int> pending = pendingImpressions;
+  std::shared_ptr<std::map<std::uint64_t, std::string>> running = runningImpressions;
+  const std::uint64_t serial = nextImpressionSerial++;
+  running->emplace(serial, body);
   ++*pending;
+  // Also when the routine is stopped early: the report is then no longer running.
   struct Done {
     std::shared_ptr<int> pending;
-    ~Done() { --*pending; }
-  } done{pending};
+    std::shared_ptr<std::map<std::uint64_t, std::string>> running;
+    std::uint64_t serial;
+    ~Done() {
+      --*pending;
+      running->erase(serial);
+    }
+  } done{pending, running, serial};
   for (int attempt = 0; attempt < IMPRESSION_ATTEMPTS; ++attempt) {
+    if (!PlimsaSDK::IsInternetConnected()) {
+      Logger::Info(std::string("offline: an impression report waits for the network (") + impressionURL + ")",
+                   Logger::TAG);
+      heldImpressions->push_back(std::move(body));
+      co_return;
+    }
     platform::http::Request request = GetRequest(url, "POST", token, body, IMPRESSION_TIMEOUT_SECONDS);
     SendRequest(request);
     co_await UntilDone(request);

@@ -22,6 +22,12 @@
 //   decoded apiURL + "tracking/xpromo"    TrackingMessage   plimsaToken  5 s     (cross-promotion)
 //   decoded apiURL + "tracking/impression" the impression   plimsaToken  30 s    (up to 3 attempts in a row)
 //
+// An impression report made while the network is unreachable (offline) is
+// not tried: it waits in memory and goes out at the next resume or player
+// id. Reports are never stored, since the stored backlog is the general
+// queue's: one still unsent when the app quits is named in one error line
+// (its endpoint and body), so a lost report never goes unnoticed.
+//
 // Every event carries a session id (a UUID text) that is renewed on a
 // resume after a pause of more than MAX_SESSION_INTERRUPTED_TIME seconds.
 // A damaged or truncated "tracking.bin" reads as an empty queue with one
@@ -36,6 +42,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,7 +242,9 @@ class TrackingManager : public Utilities::SingletonPersistentAutoCreate<Tracking
   // declaration order, PLIMSA_JSON_RECORD) to "tracking/impression", in a
   // routine of its own, up to IMPRESSION_ATTEMPTS times in a row until one
   // is answered 200; then it is dropped, never stored. Any number run at
-  // once. Costs one JSON write; never waits.
+  // once. Offline it is held (no attempt) until the network is back at a
+  // resume or SetPLUID; an attempt that finds the network gone holds it
+  // again. Costs one JSON write; never waits.
   template <class T>
   void SendImpressionData(const T& eventData) {
     SendImpressionBody(GetBodyRawFromSerializeClass(eventData));
@@ -275,6 +284,8 @@ class TrackingManager : public Utilities::SingletonPersistentAutoCreate<Tracking
   const std::string& PLUID() const { return plUID; }
   // Impression reports still running.
   int PendingImpressions() const { return *pendingImpressions; }
+  // Impression reports held until the network is back.
+  std::size_t HeldImpressions() const { return heldImpressions->size(); }
 
  private:
   struct Settings {
@@ -298,8 +309,11 @@ class TrackingManager : public Utilities::SingletonPersistentAutoCreate<Tracking
   engine::Routine Countdown(Lane lane);
   engine::Routine StartSendingEvents(Lane lane);
   engine::Routine SendingEvent(Lane lane, std::vector<TrackingEvent> batch);
-  engine::Routine SendingImpressionEvent(std::string url, std::string token, std::string body,
-                                         std::shared_ptr<int> pending);
+  engine::Routine SendingImpressionEvent(std::string url, std::string token, std::string body);
+  // Starts the held impression reports when the network is reachable.
+  void SendHeldImpressions();
+  // One error line per impression report that has not been delivered.
+  void LogUndeliveredImpressions() const;
   TrackingMessage MakeMessage(std::vector<TrackingEvent> batch) const;
   std::string DecodedBase() const;
 
@@ -309,6 +323,12 @@ class TrackingManager : public Utilities::SingletonPersistentAutoCreate<Tracking
   std::shared_ptr<bool> isSendingEvent = std::make_shared<bool>(false);
   std::shared_ptr<bool> isSendingXpromoEvent = std::make_shared<bool>(false);
   std::shared_ptr<int> pendingImpressions = std::make_shared<int>(0);
+  // Bodies of the reports running (by serial) and of those held offline;
+  // shared with the running routines, which outlive no manager.
+  std::shared_ptr<std::map<std::uint64_t, std::string>> runningImpressions =
+      std::make_shared<std::map<std::uint64_t, std::string>>();
+  std::shared_ptr<std::deque<std::string>> heldImpressions = std::make_shared<std::deque<std::string>>();
+  std::uint64_t nextImpressionSerial = 0;
   std::string plUID;
   std::string id;
   std::string cfgId;

@@ -47,6 +47,7 @@ void TrackingManager::SetPLUID(const std::string& uid) {
   plUID = uid;
   StartCheckSendEvents(true);
   StartCheckSendXPromoEvents(true);
+  SendHeldImpressions();
 }
 
 void TrackingManager::SetCFGID(const std::string& newCfgId) { cfgId = newCfgId; }
@@ -141,8 +142,12 @@ void TrackingManager::OnApplicationPause(bool paused) {
   FBAppActive(nullptr);
   StartCheckSendEvents(true);
   StartCheckSendXPromoEvents(true);
+  SendHeldImpressions();
 }
 
-void TrackingManager::OnApplicationQuit() { SaveTrackingEvents(); }
+void TrackingManager::OnApplicationQuit() {
+  SaveTrackingEvents();
+  LogUndeliveredImpressions();
+}
 
 }  // namespace Plimsa::SDK

@@ -98,13 +98,8 @@ std::pair<int, int> Tally(const std::string& log) {
   return {std::stoi(m[1]), std::stoi(m[2])};
 }
 
-std::vector<std::string> PackagedLevels() {
-  fs::path config = fs::path(getenv("DOODLEWICK_ASSETS")) / "scenes";
-  std::vector<std::string> levels;
-  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_([1-9][0-9]*|Gen[0-9]{2,}))");  // hand-made and generated
-  for (const auto& entry : fs::directory_iterator(config))
-    if (std::regex_match(entry.path().stem().string(), LEVEL)) levels.push_back(entry.path().stem().string());
-  return levels;
+std::set<std::string> PackagedLevels() {
+  return testsupport::LevelScenes((fs::path(getenv("DOODLEWICK_ASSETS")) / "scenes").string());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <ostream>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -39,18 +40,39 @@ constexpr double FRAME_BUDGET_MS = 20.0;
 
 // One endpoint of the back-end the game calls: where its entry sits in the
 // development back-end's content and the path the game's log names.
+// config holds settings of the configuration file the run needs so that
+// the game asks the endpoint within its levels; logged replaces what a
+// fault's line must say where the endpoint's answer is no JSON the game
+// reads (a picture, or an answer whose status alone counts).
 struct Endpoint {
   const char* name;     // for the test name
   const char* section;  // "endpoints" or "files"
   const char* key;      // the entry's key, also the path after the base address
+  json config = json::object();
+  std::map<std::string, const char*> logged = {};
 };
+
+// The answer is taken by its status; its body is never read.
+constexpr const char* TAKEN_BY_STATUS = R"(-> 200, [0-9]+ bytes)";
 
 const std::vector<Endpoint> ENDPOINTS = {
     {"Identity", "endpoints", "player/auth/v2"},
     {"Configuration", "endpoints", "game/config"},
     {"ConfigurationFile", "files", "files/config/v1.json"},
-    {"Impressions", "endpoints", "tracking/impression"},
+    {"Impressions", "endpoints", "tracking/impression", json::object(), {{"NotJson", TAKEN_BY_STATUS}}},
+    {"CrossPromoFetch", "endpoints", "player/promo/fetch/v2"},
+    // A download streams to a file with no cap of its own: a long one may
+    // still be under way when the run ends.
+    {"CrossPromoPicture", "files", "files/promo/sheet-0.png", json::object(),
+     {{"NotJson", "is not a PNG or JPEG"},
+      {"Oversized", R"((failed \(DataProcessingError\))|(is not a PNG or JPEG)|(gave up waiting for))"}}},
+    {"Version", "endpoints", "rc/build"},
+    {"PushRegistration", "endpoints", "player/push/registration", {{"pushNotificationMinLevel", 1}},
+     {{"NotJson", TAKEN_BY_STATUS}}},
 };
+
+// The configuration file the back-end's content serves.
+constexpr const char* CONFIG_FILE = "files/config/v1.json";
 
 // One way to fail. fault is the entry's fault; refused points the game at a
 // port that refuses every connection instead. logged is what the game's log
@@ -68,7 +90,7 @@ const std::vector<Fault> FAULTS = {
     {"TimeOut", {{"delayMs", 40000}}, R"((failed \(ConnectionError\).*[Tt]ime)|(gave up waiting for))"},
     {"Status500", {{"status", 500}}, R"(failed \(ProtocolError\).*500)"},
     {"NoContent204", {{"status", 204}}, R"(-> 204, 0 bytes)"},
-    {"NotJson", {{"malformed", true}}, R"((not a JSON)|(not JSON)|(-> 200, [0-9]+ bytes, text/html))"},
+    {"NotJson", {{"malformed", true}}, R"((not a JSON)|(not (valid )?JSON)|(-> 200, [0-9]+ bytes, text/html))"},
     {"Truncated", {{"truncated", true}}, R"(failed \(ConnectionError\))"},
     {"Oversized", {{"oversizedBytes", 6 * 1024 * 1024}}, R"(failed \(DataProcessingError\))"},
     {"SlowDrip", {{"dripMs", 400}}, R"((failed \(ConnectionError\).*[Tt]ime)|(gave up waiting for))"},
@@ -139,7 +161,8 @@ GameRun PlayLevels(const fs::path& work, const std::string& server) {
   return run;
 }
 
-// The lines of log that name path.
+// The lines of log that name path (the endpoint's own lines name it
+// without the base address).
 std::vector<std::string> LinesNaming(const std::string& log, const std::string& path) {
   std::vector<std::string> lines;
   std::stringstream in(log);
@@ -169,6 +192,12 @@ TEST_P(FaultMatrix, TheGamePlaysOnLogsTheFaultAndKeepsTheProgress) {
   ASSERT_TRUE(content[cell.endpoint.section].contains(cell.endpoint.key)) << "the back-end's content names the endpoint";
   if (!cell.fault.refused) content[cell.endpoint.section][cell.endpoint.key]["fault"] = cell.fault.fault;
   std::ofstream(fs::path(site.Path()) / "server.json") << content.dump(2);
+  if (!cell.endpoint.config.empty()) {
+    const fs::path config = fs::path(site.Path()) / content["files"][CONFIG_FILE]["file"].get<std::string>();
+    json settings = json::parse(Read(config));
+    settings.update(cell.endpoint.config);
+    std::ofstream(config) << settings.dump(2);
+  }
 
   const fs::path save = fs::path(work.Path()) / "data" / "game.bin";
   WriteSeedSave(save, 3);
@@ -205,13 +234,15 @@ TEST_P(FaultMatrix, TheGamePlaysOnLogsTheFaultAndKeepsTheProgress) {
   if (!cell.fault.refused) {
     EXPECT_GT(server.Count(std::string("/") + cell.endpoint.key), 0) << "the game never asked";
   }
-  const std::regex logged(cell.fault.logged);
-  std::vector<std::string> lines = LinesNaming(run.log, base + cell.endpoint.key);
+  auto special = cell.endpoint.logged.find(cell.fault.name);
+  const std::string expected = special == cell.endpoint.logged.end() ? cell.fault.logged : special->second;
+  const std::regex logged(expected);
+  std::vector<std::string> lines = LinesNaming(run.log, cell.endpoint.key);
   bool named = false;
   for (const std::string& line : lines) named = named || std::regex_search(line, logged);
   std::string seen;
   for (const std::string& line : lines) seen += line + "\n";
-  EXPECT_TRUE(named) << "no line names " << cell.endpoint.key << " and /" << cell.fault.logged << "/; its lines:\n" << seen;
+  EXPECT_TRUE(named) << "no line names " << cell.endpoint.key << " and /" << expected << "/; its lines:\n" << seen;
 
   // Nothing stored is lost: every level completed before is still there, and the one won now too.
   const std::set<std::string> after = SavedLevels(save);
@@ -235,9 +266,9 @@ std::vector<Cell> Slice() {
   // Every fault once and every endpoint at least once; the waits go to
   // the start-up's requests, which a short run sees end.
   const std::vector<std::pair<const char*, const char*>> pairs = {
-      {"Identity", "Refused"},          {"Configuration", "TimeOut"},   {"ConfigurationFile", "Status500"},
-      {"Impressions", "NoContent204"},  {"Identity", "NotJson"},        {"Configuration", "Truncated"},
-      {"Configuration", "Oversized"},   {"ConfigurationFile", "SlowDrip"}, {"Identity", "WrongContentType"},
+      {"Identity", "Refused"},          {"Configuration", "TimeOut"},         {"ConfigurationFile", "Status500"},
+      {"Impressions", "NoContent204"},  {"CrossPromoFetch", "NotJson"},       {"Configuration", "Truncated"},
+      {"Version", "Oversized"},         {"PushRegistration", "SlowDrip"},     {"CrossPromoPicture", "WrongContentType"},
   };
   std::vector<Cell> cells;
   for (const auto& [endpoint, fault] : pairs) cells.push_back({Named(endpoint), FaultNamed(fault)});

@@ -12,7 +12,6 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,14 +53,7 @@ std::vector<std::string> PackagedLevels() {
 // The level scenes packaged: files "<MiniGame>_<N>.json" and the generated
 // "<MiniGame>_Gen<NN>.json" of the scenes folder.
 std::set<std::string> PackagedLevelScenes() {
-  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_([1-9][0-9]*|Gen[0-9]{2,}))");
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(platform::fs::AssetsPath() + "/scenes", ec)) {
-    const std::string name = entry.path().stem().string();
-    if (entry.path().extension() == ".json" && std::regex_match(name, LEVEL)) names.insert(name);
-  }
-  return names;
+  return testsupport::LevelScenes(platform::fs::AssetsPath() + "/scenes");
 }
 
 std::string Upper(std::string text) {

@@ -17,15 +17,41 @@ Verdict Prefab(std::string_view bytes);
 Verdict Animation(std::string_view bytes);
 Verdict Material(std::string_view bytes);
 Verdict AudioSetting(std::string_view bytes);
+Verdict CrossPromoAnswer(std::string_view bytes);
+Verdict CrossPromoCache(std::string_view bytes);
+Verdict GraphAnswer(std::string_view bytes);
+Verdict SocialLogin(std::string_view bytes);
+Verdict SocialTokenStore(std::string_view bytes);
+Verdict MessageList(std::string_view bytes);
+Verdict GiftClaims(std::string_view bytes);
+Verdict VersionAnswer(std::string_view bytes);
+Verdict PushMessage(std::string_view bytes);
+Verdict ReplayFile(std::string_view bytes);
 
 namespace {
 constexpr std::array HARNESSES{
-    Harness{"animation", Animation},         Harness{"audio_setting", AudioSetting},
-    Harness{"auth_answer", AuthAnswer},      Harness{"config_answer", ConfigAnswer},
-    Harness{"config_json", ConfigJson},      Harness{"language_file", LanguageFile},
-    Harness{"material", Material},           Harness{"prefab", Prefab},
-    Harness{"save_file", SaveFile},          Harness{"scene", Scene},
-    Harness{"serialiser", Serialiser},       Harness{"tracking_file", TrackingFile},
+    Harness{"animation", Animation},
+    Harness{"audio_setting", AudioSetting},
+    Harness{"auth_answer", AuthAnswer},
+    Harness{"config_answer", ConfigAnswer},
+    Harness{"config_json", ConfigJson},
+    Harness{"crosspromo_answer", CrossPromoAnswer},
+    Harness{"crosspromo_cache", CrossPromoCache},
+    Harness{"gift_claims", GiftClaims},
+    Harness{"graph_answer", GraphAnswer},
+    Harness{"language_file", LanguageFile},
+    Harness{"material", Material},
+    Harness{"message_list", MessageList},
+    Harness{"prefab", Prefab},
+    Harness{"push_message", PushMessage},
+    Harness{"replay_file", ReplayFile},
+    Harness{"save_file", SaveFile},
+    Harness{"scene", Scene},
+    Harness{"serialiser", Serialiser},
+    Harness{"social_login", SocialLogin},
+    Harness{"social_token_store", SocialTokenStore},
+    Harness{"tracking_file", TrackingFile},
+    Harness{"version_answer", VersionAnswer},
 };
 }  // namespace
 

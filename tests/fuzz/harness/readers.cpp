@@ -14,6 +14,7 @@
 #include "engine/animation/animation.h"
 #include "engine/core/core.h"
 #include "engine/render/render.h"
+#include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
 #include "src/core/progression/progression.h"
@@ -92,6 +93,8 @@ void Prepare() {
   if (!mkdtemp(pattern.data())) Broken("cannot make a temporary folder");
   AssetRoot() = pattern;
   std::filesystem::create_directories(pattern + "/resources/Fuzz");
+  // The stored records (store, push inbox, replay input) live there too.
+  platform::fs::SetPersistentDataPath(pattern + "/data");
   std::atexit(RemoveAssetRoot);
   world = new engine::World();
 }

@@ -100,6 +100,7 @@ TEST_F(HttpClient, RunsManyRequestsAtOnceEachWithItsOwnAnswer) {
 }
 
 TEST_F(HttpClient, DestroyingAPendingRequestTakesItOffTheClient) {
+  platform::log::Capture log;
   {
     http::Request pending("GET", server.Url("/slow"));
     pending.Send(client);
@@ -107,6 +108,9 @@ TEST_F(HttpClient, DestroyingAPendingRequestTakesItOffTheClient) {
     EXPECT_EQ(client.PendingCount(), 1);
   }
   EXPECT_EQ(client.PendingCount(), 0);
+  // The answer that never came is named, with the address.
+  EXPECT_EQ(log.Count("gave up waiting for the answer: dropped while running"), 1);
+  EXPECT_TRUE(log.Contains("GET " + server.Url("/slow")));
   client.Poll();
 
   // The client goes on serving new requests.

@@ -233,3 +233,32 @@ TEST_F(SocialSdk, WithoutDialogsOrBackEndTheLoginFails) {
   EXPECT_EQ(LogIn().status, SocialLoginStatus::Failed);
   EXPECT_FALSE(Social::IsLoggedIn());
 }
+
+TEST(SocialLoginAnswer, ReadsTheTokenAndFallsBackToThePickedUser) {
+  struct Case {
+    const char* why;
+    const char* answer;
+    bool read;
+    const char* userId;
+    std::vector<std::string> permissions;
+  };
+  const std::vector<Case> cases = {
+      {"every field", R"({"accessToken":"t1","userId":"u9","expiresAt":5,"permissions":["a",3,"b"]})", true, "u9",
+       {"a", "b"}},
+      {"no user id", R"({"accessToken":"t1","expiresAt":5})", true, "picked", {}},
+      {"a user id that is not text", R"({"accessToken":"t1","userId":7,"expiresAt":5})", true, "picked", {}},
+      {"an expiry that is text", R"({"accessToken":"t1","expiresAt":"soon"})", false, "", {}},
+      {"no token", R"({"expiresAt":5})", false, "", {}},
+      {"not JSON", "<html>", false, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::optional<platform::sdk::SocialAccessToken> token = Social::ReadLoginAnswer(c.answer, "picked");
+    ASSERT_EQ(token.has_value(), c.read);
+    if (!token) continue;
+    EXPECT_EQ(token->token, "t1");
+    EXPECT_EQ(token->userId, c.userId);
+    EXPECT_EQ(token->expiresAt, 5);
+    EXPECT_EQ(token->permissions, c.permissions);
+  }
+}

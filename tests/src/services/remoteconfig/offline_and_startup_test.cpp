@@ -3,8 +3,6 @@
 // slow back-end.
 
 #include <algorithm>
-#include <filesystem>
-#include <regex>
 #include <set>
 
 #include "tests/src/services/services_test_env.h"
@@ -51,13 +49,7 @@ TEST_F(RemoteConfigOffline, ThePackagedDefaultListsEveryLevelInterleavedAndKeeps
   std::set<std::string> unique(levels.begin(), levels.end());
   EXPECT_EQ(unique.size(), levels.size()) << "no level twice";
   // Every level scene packaged is listed, and nothing else.
-  static const std::regex LEVEL(R"([A-Za-z][A-Za-z0-9]*_([1-9][0-9]*|Gen[0-9]{2,}))");  // hand-made and generated
-  std::set<std::string> scenes;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(platform::fs::AssetsPath() + "/scenes", ec))
-    if (entry.path().extension() == ".json" && std::regex_match(entry.path().stem().string(), LEVEL))
-      scenes.insert(entry.path().stem().string());
-  EXPECT_EQ(unique, scenes);
+  EXPECT_EQ(unique, testsupport::LevelScenes(platform::fs::AssetsPath() + "/scenes"));
   std::map<std::string, int> perGame;
   int repeats = 0;
   for (std::size_t i = 0; i < levels.size(); ++i) {

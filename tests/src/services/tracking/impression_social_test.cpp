@@ -85,6 +85,68 @@ TEST_F(TrackingImpression, ARefusedConnectionIsLoggedWithTheEndpoint) {
   EXPECT_TRUE(log.Contains("tracking/impression)"));
 }
 
+TEST_F(TrackingImpression, OfflineAReportIsHeldWithoutAConnectAndSentWhenTheNetworkIsBack) {
+  TrackingManager& manager = Manager();
+  platform::sdk::Device::SetNetworkReachable(false);
+  manager.SendImpressionData(Impression{"unit-4", "banner", 0.02});
+  StepSeconds(0.5);
+  EXPECT_EQ(server.Count("/tracking/impression"), 0) << "offline means no network attempt";
+  EXPECT_EQ(log.Count("- Send event Error"), 0);
+  EXPECT_EQ(manager.PendingImpressions(), 0);
+  EXPECT_EQ(manager.HeldImpressions(), 1u);
+  EXPECT_TRUE(log.Contains("offline: an impression report waits for the network (tracking/impression)"));
+
+  // Still offline at a resume: it stays held.
+  world.SendApplicationPause(true);
+  world.SendApplicationPause(false);
+  StepSeconds(0.2);
+  EXPECT_EQ(server.Count("/tracking/impression"), 0);
+
+  platform::sdk::Device::SetNetworkReachable(true);
+  world.SendApplicationPause(true);
+  world.SendApplicationPause(false);
+  ASSERT_TRUE(StepUntil([&] { return manager.PendingImpressions() == 0 && !server.Tracked("tracking/impression").empty(); }));
+  EXPECT_EQ(manager.HeldImpressions(), 0u);
+  ASSERT_EQ(server.Tracked("tracking/impression").size(), 1u);
+  EXPECT_EQ(server.Tracked("tracking/impression")[0].body["adUnitId"], "unit-4");
+}
+
+TEST_F(TrackingImpression, AReportNotDeliveredAtExitIsNamedInTheLog) {
+  struct Case {
+    const char* why;
+    bool offline;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"its request still waiting for the answer", false,
+       R"(an impression report still in flight at exit is dropped (tracking/impression): {"adUnitId":"unit-5")"},
+      {"held while offline", true,
+       R"(an impression report held offline at exit is dropped (tracking/impression): {"adUnitId":"unit-5")"},
+  };
+  SetFault("endpoints", "tracking/impression", {{"delayMs", 5000}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    log.Clear();
+    platform::sdk::Device::SetNetworkReachable(!c.offline);
+    TrackingManager& manager = Manager();
+    manager.SendImpressionData(Impression{"unit-5", "banner", 0.03});
+    StepSeconds(0.1);
+    EXPECT_EQ(manager.PendingImpressions() + static_cast<int>(manager.HeldImpressions()), 1);
+    manager.OnApplicationQuit();  // what quitting the game calls first
+    EXPECT_EQ(log.Count("at exit is dropped"), 1);
+    EXPECT_TRUE(log.Contains(c.line));
+    Relaunch();
+  }
+}
+
+TEST_F(TrackingImpression, ADeliveredReportIsNotNamedAtExit) {
+  TrackingManager& manager = Manager();
+  manager.SendImpressionData(Impression{"unit-6", "banner", 0.04});
+  ASSERT_TRUE(StepUntil([&] { return manager.PendingImpressions() == 0; }));
+  world.Shutdown();
+  EXPECT_EQ(log.Count("at exit is dropped"), 0);
+}
+
 class TrackingSocial : public TrackingTest {};
 
 TEST_F(TrackingSocial, EventsReachTheSocialLogWithAValueToSumWhenTheyHaveOne) {
