@@ -211,6 +211,17 @@ class Animator : public Component {
   // Internal: one frame of this animator (the animation system calls it).
   void Advance(float scaledDt);
 
+  // Still motion, for players who are bothered by movement on screen: while
+  // it is on, the position, rotation and scale tracks of animators on UI
+  // objects (objects with a RectTransform) show the pose of their clip's
+  // last key instead of moving, so pulses, bounces and spins stand still at
+  // rest; alpha, colour and active tracks and every animation event play as
+  // before (a view's show and hide become fades and still end on time).
+  // Animators of scene objects are left alone: game animations may carry
+  // rules. Per world; off by default. Costs nothing per frame.
+  static void SetStillMotion(bool still);
+  static bool StillMotion();
+
  private:
   struct Binding {
     Ref<GameObject> target;
@@ -231,6 +242,10 @@ class Animator : public Component {
   void ApplyTrack(const AnimationTrack& track, float time, GameObject* target);
   GameObject* ResolveTarget(int clip, int track);
   void SendEvent(const AnimationEvent& event);
+
+  // Whether this animator's object is part of the UI (looked up once).
+  bool IsOnUi();
+  int onUi_ = -1;  // -1 not yet known, else 0 or 1
 
   // Runtime state for the controller in `bound_`.
   Ref<AnimatorController> bound_;

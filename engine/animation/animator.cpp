@@ -302,7 +302,24 @@ void Animator::ApplyPose() {
   }
 }
 
+void Animator::SetStillMotion(bool still) { World::Current().GetSystem<AnimatorSystem>().stillMotion = still; }
+
+bool Animator::StillMotion() { return World::Current().GetSystem<AnimatorSystem>().stillMotion; }
+
+bool Animator::IsOnUi() {
+  if (onUi_ < 0) {
+    onUi_ = 0;
+    // By name: the UI module sits above this one.
+    for (const auto& component : GetGameObject()->GetComponentList())
+      if (component && component->GetTypeName() == "RectTransform") onUi_ = 1;
+  }
+  return onUi_ == 1;
+}
+
 void Animator::ApplyTrack(const AnimationTrack& track, float time, GameObject* target) {
+  const bool moves = track.property == AnimationProperty::Position || track.property == AnimationProperty::Rotation ||
+                     track.property == AnimationProperty::Scale;
+  if (moves && !track.keys.empty() && StillMotion() && IsOnUi()) time = track.keys.back().time;
   Vector4 v = track.Sample(time);
   Transform* tr = target->GetTransform();
   // Unchanged values are not written, so still poses do not mark transforms as moved.

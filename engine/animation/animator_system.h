@@ -16,6 +16,8 @@ class AnimatorSystem : public System {
   void Add(Animator* animator);
   void Animate(float dt) override;
 
+  bool stillMotion = false;  // see Animator::SetStillMotion
+
  private:
   struct Entry {
     uint64_t id = 0;  // instance ids grow with creation, so they give the order

@@ -428,6 +428,20 @@ class RenderSystem : public System {
   // The light that lights the scene: the first enabled one, or null.
   Light* MainLight() const;
 
+  // Colours drawn in place of others, for a palette that stays apart under
+  // colour-vision deficiencies: a mesh whose material colour is within
+  // 1/255 per channel of a `from` draws with `to` (keeping its own alpha).
+  // Only the drawing changes: materials keep their colours, so whatever game
+  // code reads or compares is the same with or without swaps. Empty (the
+  // default) draws every colour as it is. Costs a walk of the list per mesh drawn.
+  struct ColorSwap {
+    Color from, to;
+  };
+  void SetColorSwaps(std::vector<ColorSwap> swaps) { colorSwaps_ = std::move(swaps); }
+  const std::vector<ColorSwap>& ColorSwaps() const { return colorSwaps_; }
+  // The colour a material of colour `color` is drawn with.
+  Color DrawnColor(Color color) const;
+
   // Measures text without a device (the device's own library when there is one).
   gfx::FontLibrary& Fonts();
   // A font file by name ("" is DejaVu Sans), looked up once; empty path when missing.
@@ -462,6 +476,7 @@ class RenderSystem : public System {
   void EvictTexts();
 
   gfx::Device* device_ = nullptr;
+  std::vector<ColorSwap> colorSwaps_;
   std::vector<Renderer*> renderers_;
   std::vector<Light*> lights_;
   struct Overlay {

@@ -44,7 +44,7 @@ gfx::Material RenderContext::Resolve(const Material* material) {
   const Material& m = material ? *material : Material::Default();
   gfx::Material out;
   out.shader = ToShaderKind(m.shader);
-  out.color = m.color.ToVector();
+  out.color = system_.DrawnColor(m.color).ToVector();
   out.texture = m.texture.empty() ? gfx::TextureHandle{} : Texture(m.texture);
   out.textureST = m.textureST;
   out.glossiness = m.glossiness;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -41,6 +42,15 @@ std::optional<std::string> ReadBytes(const std::string& file) {
 RenderSystem& RenderSystem::Current() { return World::Current().GetSystem<RenderSystem>(); }
 
 RenderSystem::~RenderSystem() { ReleaseDeviceResources(); }
+
+Color RenderSystem::DrawnColor(Color color) const {
+  constexpr float SAME = 1.0f / 255.0f + 1e-4f;  // one step of an 8-bit channel
+  for (const ColorSwap& swap : colorSwaps_)
+    if (std::abs(swap.from.r - color.r) <= SAME && std::abs(swap.from.g - color.g) <= SAME &&
+        std::abs(swap.from.b - color.b) <= SAME)
+      return Color(swap.to.r, swap.to.g, swap.to.b, color.a);
+  return color;
+}
 
 void RenderSystem::SetDevice(gfx::Device* device) {
   if (device == device_) return;

@@ -180,10 +180,16 @@ const Text::Fit& Text::Layout(const Rect& rect, float ppu, float scale) const {
          (resizeTextForBestFit ? "b" + std::to_string(resizeTextMinSize) + "-" + std::to_string(resizeTextMaxSize) : "") +
          "|" + std::to_string(outlineWidth);
   for (const FontName& name : fallbackFonts) key += "|" + name.font + "#" + std::to_string(name.index);
+  const float textScale = UISystem::Current().TextScale();
+  key += "|" + std::to_string(textScale);
   if (key == fit_.key) return fit_;
 
   fit_.key = std::move(key);
-  const std::string source = richText && scale != 1.0f ? ScaleSizeTags(text, scale) : text;
+  // Size tags follow the size the text is drawn at against its own size.
+  const auto sourceAt = [&](float tagScale) {
+    return richText && tagScale != 1.0f ? ScaleSizeTags(text, tagScale) : text;
+  };
+  std::string source = sourceAt(resizeTextForBestFit ? scale * textScale : scale);
   gfx::FontLibrary& fonts = RenderSystem::Current().Fonts();
   const float maxW = rect.width * ppu + 0.5f, maxH = rect.height * ppu + 0.5f;
   auto measure = [&](std::string_view s, int size) {
@@ -191,25 +197,38 @@ const Text::Fit& Text::Layout(const Rect& rect, float ppu, float scale) const {
     style.wrapWidth = wrap ? rect.width : 0.0f;
     return fonts.Measure(s, style, ppu);
   };
+  // The largest whole size in [lo, hi] at which `textAt(size)` fits the
+  // rectangle both ways; lo when none does (then `fits` is false).
+  auto largestFitting = [&](int lo, int hi, const auto& textAt, bool& fits) {
+    auto fitsAt = [&](int size) {
+      const gfx::TextMetrics m = measure(textAt(size), size);
+      return m.size.x <= maxW && m.size.y <= maxH;
+    };
+    fits = fitsAt(lo);
+    if (!fits) return lo;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo + 1) / 2;
+      if (fitsAt(mid)) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo;
+  };
 
   fit_.size = fontSize;
   bool fits = true;
   if (resizeTextForBestFit && !source.empty()) {
-    // The largest whole size at which the whole text fits the rectangle both ways.
-    int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize)), hi = std::max(lo, resizeTextMaxSize);
-    auto fitsAt = [&](int size) {
-      const gfx::TextMetrics m = measure(source, size);
-      return m.size.x <= maxW && m.size.y <= maxH;
-    };
-    fits = fitsAt(lo);
-    if (fits) {
-      while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (fitsAt(mid)) lo = mid;
-        else hi = mid - 1;
-      }
-    }
-    fit_.size = lo;
+    const int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
+    const int hi = std::max(lo, static_cast<int>(std::lround(static_cast<float>(resizeTextMaxSize) * textScale)));
+    fit_.size = largestFitting(lo, hi, [&](int) -> const std::string& { return source; }, fits);
+  } else if (textScale != 1.0f && !source.empty() && fontSize > 0) {
+    // Larger where it fits; a text that does not fit even at its own size
+    // keeps that size and is truncated below as before.
+    const int larger = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * textScale)));
+    const int lo = std::min(fontSize, larger), hi = std::max(fontSize, larger);
+    const auto textAt = [&](int size) { return sourceAt(scale * static_cast<float>(size) / static_cast<float>(fontSize)); };
+    bool any = true;
+    fit_.size = textScale > 1.0f ? largestFitting(lo, hi, textAt, any) : larger;
+    source = textAt(fit_.size);
   }
 
   fit_.shown = source;

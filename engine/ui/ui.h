@@ -698,6 +698,15 @@ class UISystem : public System {
 
   InputField* FocusedField() const { return focused_.Get(); }
 
+  // One factor on the size of every Text (a player's "larger texts"): each
+  // text draws at fontSize x scale (best-fit texts up to resizeTextMaxSize x
+  // scale, rich-text sizes likewise), and a text that no longer fits its box
+  // at the larger size is shrunk to the largest whole size that fits, never
+  // below the size it has at 1. Clamped to 0.5 .. 2; 1 by default. Texts lay
+  // out anew on the next frame.
+  void SetTextScale(float scale);
+  float TextScale() const { return textScale_; }
+
   // Internal registration, from the components' OnEnable / OnDisable.
   void Add(Canvas* canvas);
   void Remove(Canvas* canvas);
@@ -753,6 +762,7 @@ class UISystem : public System {
   // The ring and the cursor, as a batch of view pixels (empty when neither shows).
   UiBatch NavigationBatch() const;
 
+  float textScale_ = 1.0f;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<Selectable>> selectables_;
   std::vector<Ref<Graphic>> fading_;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/ui_internal.h"
 
@@ -23,6 +24,8 @@ void RemoveFrom(std::vector<Ref<T>>& list, T* item) {
 UISystem& UISystem::Current() { return World::Current().GetSystem<UISystem>(); }
 
 UISystem::UISystem() = default;
+
+void UISystem::SetTextScale(float scale) { textScale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 2.0f); }
 
 // The overlay is not removed here: the render system may already be gone
 // when the world ends. The overlay checks `alive_` instead.

@@ -22,6 +22,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/core.h"
+#include "src/core/comfort/comfort.h"
 #include "src/core/singleton/singleton.h"
 #include "src/core/utils/haptic_feedback.h"
 
@@ -179,6 +180,15 @@ class SoundSystem : public Plimsa::Utilities::SingletonSceneComponent<SoundSyste
   bool IsAmbEnable() const { return setting.ambEnabled; }
   const AudioSetting& GetSetting() const { return setting; }
 
+  // --- Comfort options. They are stored beside the sound settings, as the
+  // key "comfort" of the same record (left out while every option is at its
+  // default, so the stored text of a player who never changed one stays the
+  // six sound keys). A damaged "comfort" logs one line and gives the default
+  // options while the sound settings read as before.
+  const ComfortSetting& GetComfort() const { return comfort; }
+  // Applies (Comfort::Apply) and stores at once.
+  void SetComfort(const ComfortSetting& value);
+
   // The pools as they stand (nothing before their first use). Destroyed
   // players are dropped from them on the next acquisition.
   const std::optional<std::vector<engine::Ref<engine::AudioSource>>>& SfxPool() const { return sfxPool; }
@@ -198,12 +208,16 @@ class SoundSystem : public Plimsa::Utilities::SingletonSceneComponent<SoundSyste
   void ApplyChannel(const char* parameter, bool enabled, float volume);
   void SetParameter(const char* parameter, float decibels);
   void LoadSetting();
+  void LoadStored();
+  // The stored form of the sound settings and the comfort options.
+  std::string StoredText() const;
   // Writes the setting when it differs from what the store holds.
   void Save();
 
   std::optional<std::vector<engine::Ref<engine::AudioSource>>> sfxPool;
   std::optional<std::vector<engine::Ref<engine::AudioSource>>> ambPool;
   AudioSetting setting;
+  ComfortSetting comfort;
   std::string saved;         // the stored text as last read or written
   bool registered = false;   // this copy is the Instance
   bool mixerWarned = false;

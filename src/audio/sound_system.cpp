@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "src/audio/audio.h"
 #include "src/core/utils/logger.h"
 #include "src/core/utils/offline_data.h"
@@ -54,11 +56,18 @@ void SoundSystem::OnApplicationPause(bool paused) {
 void SoundSystem::OnDestroy() {
   // A duplicate removed at creation is not the sound system going away.
   if (registered) isDestroy = true;
+  if (registered) Comfort::Reset();
 }
 
 void SoundSystem::LoadSetting() {
   setting = AudioSetting();
+  comfort = ComfortSetting();
   saved.clear();
+  LoadStored();
+  Comfort::Apply(comfort);
+}
+
+void SoundSystem::LoadStored() {
   if (!OfflineData::ContainsKey(SETTING_KEY)) return;
   std::string text = OfflineData::GetString(SETTING_KEY);
   std::string error;
@@ -67,10 +76,30 @@ void SoundSystem::LoadSetting() {
     return;
   }
   saved = text;
+  // The sound settings read, so the text is a JSON object.
+  const nlohmann::ordered_json stored = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (auto it = stored.find("comfort"); it != stored.end() && !ComfortSetting::FromJson(*it, comfort, error))
+    Logger::Warning(std::string(SETTING_KEY) + " has comfort options that could not be read (" + error +
+                        "); using the default comfort options",
+                    TAG);
+}
+
+void SoundSystem::SetComfort(const ComfortSetting& value) {
+  comfort = value;
+  Comfort::Apply(comfort);
+  Save();
+}
+
+std::string SoundSystem::StoredText() const {
+  std::string text = setting.ToJson();
+  if (comfort.IsDefault()) return text;
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
+  j["comfort"] = comfort.ToJson();
+  return j.dump();
 }
 
 void SoundSystem::Save() {
-  std::string text = setting.ToJson();
+  std::string text = StoredText();
   if (text == saved) return;
   OfflineData::SetString(SETTING_KEY, text);
   saved = text;

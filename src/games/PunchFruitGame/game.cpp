@@ -1,5 +1,6 @@
 #include "engine/physics/physics.h"
 #include "platform/log/log.h"
+#include "src/core/comfort/comfort.h"
 #include "src/games/PunchFruitGame/PunchFruitGame.h"
 
 namespace PunchFruitGame {
@@ -17,6 +18,7 @@ void Game::Awake() {
 void Game::BeginGame(bool isRefresh) {
   GameBase::BeginGame(isRefresh);
   isPerfect = isWaiting = isComplete = false;
+  perfectWindow.Clear();
   StartRoutine(ShowGauge());
 }
 
@@ -37,7 +39,7 @@ float Game::HandTargetZ() const {
 
 void Game::OnClickDone() {
   if (isWaiting || !IsRunning() || isComplete) return;
-  if (isPerfect) {
+  if (IsTapPerfect()) {
     _score += 1;
     if (IntEvent* channel = ScoreEvent.Get()) channel->Raise(1);
     IsWillHaptic = true;
@@ -58,6 +60,10 @@ void Game::OnClickDone() {
   Shake(FAIL_LOCK);
   PlaySound(sfxFail);
   StartRoutine(FailLock());
+}
+
+bool Game::IsTapPerfect() const {
+  return perfectWindow.Judge(isPerfect, engine::Time::GetTimeDouble(), Comfort::TapDelay());
 }
 
 engine::Routine Game::FailLock() {

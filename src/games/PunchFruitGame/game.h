@@ -56,6 +56,9 @@ class Game : public BaseGame::Game<Game, GameItem> {
 
   // ---- run-time state ----
   bool isPerfect = false;   // the gauge is inside its perfect window
+  // The window's recent edges, for a tap judged earlier by the player's
+  // calibrated delay (Comfort::TapDelay); the gauge's events keep it.
+  ::BaseGame::TimingWindow perfectWindow;
   bool isWaiting = false;   // taps are locked after a fail
   bool isComplete = false;  // the win sequence has started
 
@@ -71,6 +74,8 @@ class Game : public BaseGame::Game<Game, GameItem> {
   // The tap. Ignored while isWaiting, once the win sequence has started
   // (the score stays at its target and the punch is not disturbed), and
   // when the game is not running.
+  // The tap is judged Comfort::TapDelay() seconds earlier (the player's
+  // calibrated delay; without one, by isPerfect as it stands).
   // Inside the window: _score + 1, ScoreEvent raised with 1, the win
   // sequence started (once) at CompleteScore, and the hand turned linearly
   // over HAND_TURN to startZ + (endZ - startZ) * _score / CompleteScore.
@@ -82,6 +87,8 @@ class Game : public BaseGame::Game<Game, GameItem> {
   void OnClickMe() {}
 
   int GetScore() const { return _score; }
+  // Whether a tap now would be judged inside the window.
+  bool IsTapPerfect() const;
   // The hand's angle the current score asks for, degrees.
   float HandTargetZ() const;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/log/log.h"
+#include "src/core/comfort/comfort.h"
 #include "src/games/PunchFruitGame/PunchFruitGame.h"
 
 namespace PunchFruitGame {
@@ -27,8 +28,8 @@ std::vector<Window> PerfectWindows(const engine::AnimationClip& clip) {
 bool GaugeReading::InsideAfter(float dt, float margin) const {
   if (length <= 0) return false;
   float next = time + dt * rate;
-  if (loop) next = std::fmod(next, length);
-  else if (next > length) return false;
+  if (loop) next = std::fmod(std::fmod(next, length) + length, length);
+  else if (next > length || next < 0) return false;
   return std::any_of(windows.begin(), windows.end(),
                      [&](const Window& w) { return next >= w.on + margin && next <= w.off - margin; });
 }
@@ -75,8 +76,10 @@ engine::Routine Solver::Play(Game& game) {
     }
     // The tap lands at the start of the next frame, after the gauge has
     // advanced by this frame's time: judge where it will be then.
+    // A calibrated delay judges the tap that much earlier: aim where the
+    // needle was then.
     const float dt = engine::Time::DeltaTime();
-    const bool inside = gauge.InsideAfter(dt, edgeMargin * dt * gauge.rate);
+    const bool inside = gauge.InsideAfter(dt - Comfort::TapDelay(), edgeMargin * dt * gauge.rate);
     if (!inside) {
       tappedThisPass = false;
       continue;

@@ -31,7 +31,8 @@ struct GaugeReading {
   bool loop = false;
   std::vector<Window> windows;
 
-  // Whether, after `dt` more seconds of game time, the clip time lies inside
+  // Whether, after `dt` more seconds of game time (negative: that long
+  // ago, within the current pass), the clip time lies inside
   // a window with at least `margin` clip seconds to each of its edges.
   bool InsideAfter(float dt, float margin) const;
 };

@@ -3,11 +3,17 @@
 namespace PunchFruitGame {
 
 void TimeItem::OnPerfectOn() {
-  if (Game* owner = GetGame()) owner->isPerfect = true;
+  if (Game* owner = GetGame()) {
+    owner->isPerfect = true;
+    owner->perfectWindow.Open(engine::Time::GetTimeDouble());
+  }
 }
 
 void TimeItem::OnPerfectOff() {
-  if (Game* owner = GetGame()) owner->isPerfect = false;
+  if (Game* owner = GetGame()) {
+    owner->isPerfect = false;
+    owner->perfectWindow.Close(engine::Time::GetTimeDouble());
+  }
 }
 
 }  // namespace PunchFruitGame

@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "src/audio/audio.h"
+#include "src/core/comfort/comfort.h"
 #include "src/games/SliceGame/SliceGame.h"
 
 namespace SliceGame {
@@ -74,8 +75,33 @@ engine::Bounds KnifeItem::GetBladeBounds() const {
 void KnifeItem::OnTriggerEnter(engine::Collider* other) {
   if (!GetGame() || !canPlay || !other) return;
   engine::GameObject* object = other->GetGameObject();
-  if (object->CompareTag(OBSTACLE_TAG)) return HitObstacle(object);
+  if (object->CompareTag(OBSTACLE_TAG)) {
+    // A player with a calibrated delay let go that much later than they
+    // meant to: a release within the delay after the hit is judged as
+    // coming before it.
+    if (holding && Comfort::TapDelay() > 0) {
+      if (!pendingHit) {
+        pendingHit = true;
+        StartRoutine(JudgeHit(engine::Ref<engine::GameObject>(object), Comfort::TapDelay()));
+      }
+      return;
+    }
+    return HitObstacle(object);
+  }
   if (object->CompareTag(SLICE_TAG)) SlicePiece(object->GetComponent<engine::Rigidbody>());
+}
+
+engine::Routine KnifeItem::JudgeHit(engine::Ref<engine::GameObject> obstacle, float delay) {
+  const double until = engine::Time::GetTimeDouble() + delay;
+  engine::Ref<KnifeItem> self(this);
+  // Named: a temporary with captures in co_await is destroyed twice by g++ 12.
+  const engine::WaitUntil releasedOrLate{[self, until] {
+    KnifeItem* knife = self.Get();
+    return !knife || !knife->holding || engine::Time::GetTimeDouble() >= until;
+  }};
+  co_await releasedOrLate;
+  pendingHit = false;
+  if (holding && canPlay && GetGame() && obstacle) HitObstacle(obstacle.Get());
 }
 
 void KnifeItem::HitObstacle(engine::GameObject* obstacle) {

@@ -15,7 +15,8 @@ namespace SliceGame {
 // The knife: its animator chops ("action", a loop) while the touch surface is
 // held and rests ("idle") when it is let go; its trigger volume, on the same
 // object as its kinematic body, cuts the "Slice" pieces it meets and loses
-// the level at the first "Obstacle". The chop clip calls OnSliceDone when the
+// the level at the first "Obstacle" (with a calibrated tap delay, only when
+// the knife is still held that long after the hit: Comfort::TapDelay). The chop clip calls OnSliceDone when the
 // blade lands; the win clip calls OnKnifeComplete, which plays the win scene:
 // a shake, the retained pieces dropped into the bowl (tfDrop), the camera
 // turned onto the bowl.
@@ -79,9 +80,12 @@ class KnifeItem : public GameItem {
   void HitObstacle(engine::GameObject* obstacle);
   void Burst(const engine::AssetRef<engine::Prefab>& effect, engine::Vector3 at, const std::vector<engine::Color>* colors);
   engine::Routine WinScene();
+  // The hit loses only when the knife is still held `delay` seconds later.
+  engine::Routine JudgeHit(engine::Ref<engine::GameObject> obstacle, float delay);
   bool Accepts(engine::BaseEventData* data) const;
 
   bool holding = false;
+  bool pendingHit = false;  // a hit waits for the player's calibrated delay
 };
 
 }  // namespace SliceGame

@@ -1,3 +1,4 @@
+#include "src/core/comfort/comfort.h"
 #include "src/games/controls/pointer.h"
 
 void CameraShake::Awake() {
@@ -14,6 +15,8 @@ void CameraShake::Shake(float duration) { shakeDuration = duration; }
 void CameraShake::Update() {
   engine::Transform* node = camTransform.Get();
   if (!node) return missing.Report(*this, "camera node");
+  // Reduced motion: the camera stands still; the shake's time still runs out.
+  if (shakeDuration > 0 && Comfort::ReducedMotion()) shakeDuration = 0;
   if (shakeDuration > 0) {
     engine::Vector3 target = originalPos + engine::Random::InsideUnitSphere() * shakeAmount * shakeDuration;
     engine::Vector3 position = node->GetLocalPosition();

@@ -249,6 +249,7 @@ class SwipeObjecjAndMove : public engine::Component {
 // node moves 30 % of the way to a random point within shakeAmount x the
 // remaining duration of the rest position, so the shake fades out linearly.
 // While not shaking, the node is held at its rest position.
+// With reduced motion on (Comfort) it never leaves its rest position.
 class CameraShake : public engine::Component {
  public:
   engine::Ref<engine::Transform> camTransform;  // the main camera's node if unset at creation

@@ -2,6 +2,7 @@
 #include <array>
 #include <vector>
 
+#include "src/core/comfort/comfort.h"
 #include "src/games/framework/framework.h"
 
 namespace BaseGame {
@@ -69,7 +70,10 @@ void BaseGame::SetWin() {
   if (runState != RunState::RUNNING) return;
   runState = RunState::WIN;
   ended_ = true;
-  if (engine::GameObject* confetti = objConfesti.Get()) confetti->SetActive(true);
+  if (engine::GameObject* confetti = objConfesti.Get()) {
+    Comfort::CalmConfetti(confetti);
+    confetti->SetActive(true);
+  }
   if (engine::Animator* anim = _animWin.Get()) anim->SetEnabled(true);
   Cleanup();
 }

@@ -60,7 +60,8 @@ class BaseGame : public engine::Component {
   virtual void LateUpdateGame(float dt);
 
   // End the game with a win or a loss; only from RUNNING, so the first
-  // result stands.
+  // result stands. A win switches objConfesti on (fewer, smaller and shorter
+  // lived under reduced motion: Comfort::CalmConfetti).
   void SetWin();
   void SetLose();
   bool HasEnd() const { return runState == RunState::WIN || runState == RunState::LOSE; }

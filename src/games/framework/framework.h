@@ -23,4 +23,5 @@
 #include "src/games/framework/game.h"
 #include "src/games/framework/pool.h"
 #include "src/games/framework/solver.h"
+#include "src/games/framework/timing_window.h"
 #include "src/games/framework/world_changes.h"

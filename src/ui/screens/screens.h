@@ -11,12 +11,15 @@
 // - SettingView ("UI/Views/Setting") with CustomizeButton; LanguagesView
 //   ("UI/Views/LanguagesView"), RateView ("UI/Views/Rate"), UpdateView
 //   ("UI/Views/Update"), ATTView ("UI/Views/ATTView") and Connect.
+// - ComfortView ("UI/Views/Comfort") with its BeatCalibration, and
+//   OpenViewButton, a button that opens a screen.
 // - ScreenHooks: the calls into ads, the version check and cross-promotion,
 //   which do nothing (or complete at once) until those parts install them.
 //
 // Every component registers under its own name ("GameView", "ResultView",
 // ...). The look of the screens follows assets/STYLE.md. Main thread only.
 
+#include "src/ui/screens/comfort_view.h"
 #include "src/ui/screens/game_view.h"
 #include "src/ui/screens/prompt_views.h"
 #include "src/ui/screens/result_view.h"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -18,7 +20,10 @@
 #include "engine/core/core.h"
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
+#include "src/audio/audio.h"
+#include "src/core/comfort/comfort.h"
 #include "src/core/settings/settings.h"
+#include "src/core/utils/offline_data.h"
 #include "src/core/utils/utils.h"
 #include "src/games/framework/framework.h"
 #include "src/localization/localization.h"
@@ -84,8 +89,10 @@ class ShippedLevel : public ::testing::TestWithParam<std::string> {
   testsupport::StateGuard guard_;
 };
 
-TEST_P(ShippedLevel, IsWonByItsSolverWithoutWarnings) {
-  const std::string& level = GetParam();
+// Plays `level` in a fresh world with its solver, under the comfort options
+// the stored settings hold (`comfort`); the test fails unless it is won
+// without a warning.
+void PlayToAWin(const std::string& level, const ComfortSetting& comfort = {}) {
   platform::log::Capture log;
   auto warnings = [&log] { return Lines(log.AtLeast(platform::log::Level::Warning)); };
   {
@@ -97,6 +104,7 @@ TEST_P(ShippedLevel, IsWonByItsSolverWithoutWarnings) {
     world.Step(FRAME);
     BaseGame::BaseGame* game = BaseGame::FindLevelGame();
     ASSERT_NE(game, nullptr) << level << ": the scene holds no mini-game" << warnings();
+    EXPECT_EQ(Comfort::Current(), comfort) << level << ": the comfort options in force are not the stored ones";
     EXPECT_EQ(warnings(), "") << level << ": warnings while loading";
     log.Clear();
 
@@ -111,6 +119,22 @@ TEST_P(ShippedLevel, IsWonByItsSolverWithoutWarnings) {
                                 << played << " s of play" << warnings();
     EXPECT_EQ(warnings(), "") << level << ": warnings while playing";
   }
+}
+
+TEST_P(ShippedLevel, IsWonByItsSolverWithoutWarnings) { PlayToAWin(GetParam()); }
+
+// The comfort options change what is drawn and when a tap is judged, never
+// the rules: with every one of them on (stored as a player would have them,
+// the tap delay near its bound) each level is still won.
+TEST_P(ShippedLevel, IsWonByItsSolverWithEveryComfortOptionOn) {
+  ComfortSetting all;
+  all.reducedMotion = all.largerTexts = all.colorBlind = true;
+  all.tapDelayMs = 200;
+  nlohmann::ordered_json stored = nlohmann::ordered_json::parse(AudioSetting().ToJson());
+  stored["comfort"] = all.ToJson();
+  OfflineData::SetString(SoundSystem::SETTING_KEY, stored.dump());
+  PlayToAWin(GetParam(), all);
+  EXPECT_EQ(Comfort::Current(), ComfortSetting()) << "the options outlived the sound system that read them";
 }
 
 TEST_P(ShippedLevel, HasItsTextsInEveryLanguage) {

@@ -163,3 +163,61 @@ TEST_F(SoundSystemTest, OnlyTheRegisteredCopyMarksTheSoundSystemDestroyed) {
 
 }  // namespace
 }  // namespace sound_test
+
+namespace sound_test {
+namespace {
+
+TEST_F(SoundSystemTest, ComfortOptionsAreStoredWithTheSoundSettingsAndRestored) {
+  ASSERT_NE(Boot(), nullptr);
+  sounds_->OnEnableMusic(false);
+  ComfortSetting wanted;
+  wanted.reducedMotion = wanted.colorBlind = true;
+  wanted.tapDelayMs = 140;
+  sounds_->SetComfort(wanted);
+  EXPECT_EQ(Comfort::Current(), wanted);
+  EXPECT_EQ(OfflineData::GetString(SoundSystem::SETTING_KEY),
+            R"({"sfxVolume":1.0,"musicVolume":1.0,"ambVolume":1.0,"musicEnabled":false,"sfxEnabled":true,"ambEnabled":true,)"
+            R"("comfort":{"reducedMotion":true,"largerTexts":false,"colorBlind":true,"tapDelayMs":140}})");
+
+  ASSERT_NE(Boot(), nullptr);
+  EXPECT_EQ(sounds_->GetComfort(), wanted);
+  EXPECT_EQ(Comfort::Current(), wanted);
+  EXPECT_FALSE(sounds_->IsMusicEnable());
+
+  // All back to the defaults: the stored text is the six sound keys again.
+  sounds_->SetComfort(ComfortSetting());
+  EXPECT_EQ(OfflineData::GetString(SoundSystem::SETTING_KEY),
+            R"({"sfxVolume":1.0,"musicVolume":1.0,"ambVolume":1.0,"musicEnabled":false,"sfxEnabled":true,"ambEnabled":true})");
+}
+
+TEST_F(SoundSystemTest, OlderOrDamagedComfortOptionsGiveTheDefaultsAndKeepTheSoundSettings) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    int warnings;
+  };
+  const Case cases[] = {
+      {"a record from before the options", R"({"sfxVolume":0.5,"musicEnabled":false})", 0},
+      {"not an object", R"({"sfxVolume":0.5,"musicEnabled":false,"comfort":[1,2]})", 1},
+      {"a wrong type", R"({"sfxVolume":0.5,"musicEnabled":false,"comfort":{"colorBlind":"yes","tapDelayMs":90}})", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OfflineData::SetString(SoundSystem::SETTING_KEY, c.stored);
+    platform::log::Capture log;
+    ASSERT_NE(Boot(), nullptr);
+    EXPECT_EQ(sounds_->GetComfort(), ComfortSetting());
+    EXPECT_EQ(Comfort::Current(), ComfortSetting());
+    EXPECT_EQ(sounds_->GetSetting().sfxVolume, 0.5f);
+    EXPECT_FALSE(sounds_->IsMusicEnable());
+    auto faults = log.AtLeast(platform::log::Level::Warning);
+    ASSERT_EQ(faults.size(), static_cast<std::size_t>(c.warnings));
+    if (c.warnings) {
+      EXPECT_EQ(faults[0].rfind("[SoundSystem]AUDIO_SETTING has comfort options that could not be read (", 0), 0u)
+          << faults[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sound_test

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "src/core/comfort/comfort.h"
+#include "src/core/utils/offline_data.h"
 #include "tests/src/games/PunchFruitGame/punch_fixture.h"
 
 namespace punchtest {
@@ -185,6 +189,48 @@ TEST_F(PunchTest, TheGaugeItemReachesOnlyTheGameItIsRegisteredWith) {
   EXPECT_TRUE(game_->isPerfect);
   item->OnPerfectOff();
   EXPECT_FALSE(game_->isPerfect);
+}
+
+}  // namespace
+}  // namespace punchtest
+
+namespace punchtest {
+namespace {
+
+// A player's calibrated delay, stored as the comfort screen stores it, moves
+// the judgement of each tap back by that much.
+TEST_F(PunchTest, AStoredTapDelayJudgesEachTapThatMuchEarlier) {
+  struct Case {
+    int delayMs;
+    bool afterClosing;  // tap one frame after the window closes, else one frame after it opens
+    bool scores;
+  };
+  const Case cases[] = {
+      {0, false, true},     {0, true, false},     // as the game always judged
+      {150, false, false},  {150, true, true},    // 150 ms ago the window was still shut, or still open
+      {30, true, true},     {10, true, false},    // the tap came 20 ms after the closing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.delayMs << " ms, " << (c.afterClosing ? "after closing" : "after opening"));
+    ComfortSetting comfort;
+    comfort.tapDelayMs = c.delayMs;
+    nlohmann::ordered_json stored = nlohmann::ordered_json::parse(AudioSetting().ToJson());
+    stored["comfort"] = comfort.ToJson();
+    OfflineData::SetString(SoundSystem::SETTING_KEY, stored.dump());
+    NewWorld();
+    ASSERT_NE(Make(10), nullptr);
+    Begin();
+    ASSERT_TRUE(RunUntil([&] { return game_->isPerfect; }, 3.0)) << "the window opens";
+    if (c.afterClosing) {
+      ASSERT_TRUE(RunUntil([&] { return !game_->isPerfect; }, 3.0)) << "the window closes";
+    }
+    ASSERT_FLOAT_EQ(Comfort::TapDelay(), c.delayMs / 1000.0f) << "the stored delay is in force";
+    world_->Step(DT);  // the tap comes a frame (20 ms) after the edge
+    EXPECT_EQ(game_->IsTapPerfect(), c.scores);
+    game_->OnClickDone();
+    EXPECT_EQ(game_->GetScore(), c.scores ? 1 : 0);
+    EXPECT_EQ(game_->isWaiting, !c.scores);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "src/core/comfort/comfort.h"
 #include "tests/src/games/SliceGame/slice_fixture.h"
 
 namespace slicetest {
@@ -152,6 +153,55 @@ TEST_F(SliceLevel, AboutOneCutPieceInTenIsKeptForTheBowl) {
   // 10 chances in 99: 200 expected, and 20 points of score keep about two.
   EXPECT_GT(kept, 160);
   EXPECT_LT(kept, 240);
+}
+
+}  // namespace
+}  // namespace slicetest
+
+namespace slicetest {
+namespace {
+
+using SliceGame::KnifeItem;
+
+// With a calibrated delay the player's release is judged that much earlier:
+// a hit forgiven when the knife is let go within the delay, lost when not.
+TEST_F(SliceLevel, ACalibratedDelayForgivesAReleaseThatCameJustAfterTheHit) {
+  struct Case {
+    const char* what;
+    int delayMs;
+    double releaseAfter;  // seconds after the hit; < 0: held on
+    bool loses;
+  };
+  const Case cases[] = {
+      {"no delay: the hit loses at once", 0, 0.04, true},
+      {"a release within the delay", 150, 0.06, false},
+      {"a release after the delay", 60, 0.12, true},
+      {"held on", 150, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Begin());
+    ComfortSetting comfort;  // after the sound system has read the (empty) store
+    comfort.tapDelayMs = c.delayMs;
+    Comfort::Apply(comfort);
+    FoodItem* can = Place("TinCan", 12.0f);
+    engine::Collider* obstacle = Tagged(can, SliceGame::OBSTACLE_TAG).front()->GetComponent<engine::Collider>();
+    knife_->OnPointerDown(nullptr);
+    knife_->OnTriggerEnter(obstacle);
+    if (c.delayMs == 0) {
+      EXPECT_FALSE(knife_->canPlay);
+    } else {
+      EXPECT_TRUE(knife_->canPlay) << "the hit waits for the delay";
+      if (c.releaseAfter >= 0) {
+        Run(c.releaseAfter);
+        knife_->OnPointerUp(nullptr);
+      }
+      Run(0.3);
+    }
+    EXPECT_EQ(!knife_->canPlay, c.loses);
+    EXPECT_EQ(game_->isWin, c.loses) << "the level ends only on a loss";
+  }
+  Comfort::Reset();
 }
 
 }  // namespace

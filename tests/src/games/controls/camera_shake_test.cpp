@@ -1,5 +1,6 @@
 // CameraShake: a fading shake about the camera's rest position.
 
+#include "src/core/comfort/comfort.h"
 #include "tests/src/games/controls/controls_test_support.h"
 
 namespace {
@@ -94,6 +95,35 @@ TEST_F(Shaking, ShakesTheSetNodeInItsLocalSpace) {
   EXPECT_EQ(CameraPosition(), Vector3(0, 0, -10));  // the main camera is the other shake's
   Frame(60);
   EXPECT_EQ(arm->GetTransform()->GetLocalPosition(), Vector3(1, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class ReducedMotionShaking : public Shaking {
+ protected:
+  ReducedMotionShaking() {
+    ComfortSetting calm;
+    calm.reducedMotion = true;
+    Comfort::Apply(calm);
+  }
+  ~ReducedMotionShaking() override { Comfort::Reset(); }
+};
+
+TEST_F(ReducedMotionShaking, KeepsTheCameraAtRestAndTheShakeStillEnds) {
+  shake->shakeAmount = 0.7f;
+  shake->Shake(1);
+  for (int i = 0; i < 10; ++i) {
+    Frame();
+    ASSERT_EQ(CameraPosition(), Vector3(0, 0, -10)) << "frame " << i;
+  }
+  EXPECT_EQ(shake->shakeDuration, 0);
+  // The same shake moves the camera once the option is off again.
+  Comfort::Reset();
+  shake->Shake(1);
+  Frame();
+  EXPECT_NE(CameraPosition(), Vector3(0, 0, -10));
 }
 
 }  // namespace

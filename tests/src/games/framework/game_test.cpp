@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/log/log.h"
+#include "engine/render/render.h"
+#include "src/core/comfort/comfort.h"
 #include "src/core/utils/utils.h"
 #include "tests/support/tap_game/tap_game.h"
 
@@ -368,4 +370,42 @@ TEST_F(GameFixture, TheLevelsGameIsTheFirstThatIsNotAHelperAndHelpersLeaveTheLig
   EXPECT_EQ(BaseGame::FindLevelGame(root->GetScene()), game);
   world.Step(0.02);
   EXPECT_TRUE(light->IsActiveSelf()) << "the helper's start does not put the level's light out";
+}
+
+// ---- reduced motion ---------------------------------------------------------------
+
+TEST_F(GameFixture, ReducedMotionShortensTheWinConfettiAndLeavesTheWinAlone) {
+  struct Case {
+    bool reducedMotion;
+    int count;
+    float lifetime, largest, repeat;
+  };
+  const Case cases[] = {{false, 80, 2.5f, 0.22f, 1.0f}, {true, 24, 1.25f, 0.132f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reducedMotion ? "reduced motion" : "full motion");
+    ComfortSetting comfort;
+    comfort.reducedMotion = c.reducedMotion;
+    Comfort::Apply(comfort);
+    TapGame::Game* game = MakeGame();
+    GameObject* confetti = GameObject::Create("Confetti");
+    confetti->SetActive(false);
+    auto* burst = GameObject::Create("Burst", confetti->GetTransform())->AddComponent<ParticleBurst>();
+    burst->burstCount = 80;
+    burst->lifetime = 2.5f;
+    burst->sizeRange = {0.12f, 0.22f};
+    burst->repeatInterval = 1.0f;
+    game->objConfesti = confetti;
+    world.Step(0.02);
+    game->BeginGame(false);
+    game->SetWin();
+    EXPECT_TRUE(game->HasWon());
+    EXPECT_TRUE(confetti->IsActiveSelf());
+    EXPECT_EQ(burst->burstCount, c.count);
+    EXPECT_FLOAT_EQ(burst->lifetime, c.lifetime);
+    EXPECT_FLOAT_EQ(burst->sizeRange.y, c.largest);
+    EXPECT_EQ(burst->repeatInterval, c.repeat);
+    world.Step(0.02);
+    EXPECT_EQ(burst->Particles().size(), static_cast<std::size_t>(c.count));
+  }
+  Comfort::Reset();
 }

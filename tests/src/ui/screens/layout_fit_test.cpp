@@ -3,7 +3,8 @@
 // every screen template (the views, the mini-games' HUDs, the shared parts
 // and the ad screens) fits its box in every shipped language and the
 // pseudo-locale, the texts filled in at run time (each packaged level's name,
-// hint and end text, every congratulation, the percent line) included.
+// hint and end text, every congratulation, the percent line) included; and
+// all of it again with the player's larger texts on.
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui_internal.h"
 #include "platform/fs/fs.h"
+#include "src/core/comfort/comfort.h"
 #include "src/core/settings/settings.h"
 #include "src/core/utils/utils.h"
 #include "src/ui/screens/screen_support.h"
@@ -50,6 +52,11 @@ std::vector<std::string> Templates(const std::string& folder) {
 struct Screen {
   std::string path;
   engine::GameObject* root = nullptr;
+};
+
+// The comfort options are the process's: a test that sets them puts them back.
+struct ResetComfortAtEnd {
+  ~ResetComfortAtEnd() { Comfort::Reset(); }
 };
 
 class ShippedLayouts : public ScreensTest {
@@ -208,13 +215,17 @@ class ShippedLayouts : public ScreensTest {
     Frames(1);
     return screens;
   }
+
+  void CheckEveryScreenInEveryLanguage();
+  void CheckEveryRunTimeTextInEveryLanguage();
 };
 
-TEST_F(ShippedLayouts, EveryTextOfEveryScreenFitsItsBoxInEveryLanguage) {
+// Every screen in every language, as the game shows them.
+void ShippedLayouts::CheckEveryScreenInEveryLanguage() {
   // The screens are shown once and re-translated for each language, as the game does.
   const std::vector<Screen> screens = ShowEveryScreen();
   for (const char* expected : {"UI/Views/Game", "UI/Views/Result", "UI/Views/Setting", "UI/Views/LanguagesView",
-                               "UI/Views/Rate", "UI/Views/Update", "UI/Views/ATTView", "UI/HUD/CatchThem", "UI/Screens/NumberPick",
+                               "UI/Views/Rate", "UI/Views/Update", "UI/Views/ATTView", "UI/Views/Comfort", "UI/HUD/CatchThem", "UI/Screens/NumberPick",
                                "Ads/HouseAd"})
     EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const Screen& s) { return s.path == expected; }))
         << expected << " is not among the screens checked";
@@ -225,6 +236,19 @@ TEST_F(ShippedLayouts, EveryTextOfEveryScreenFitsItsBoxInEveryLanguage) {
     for (const Screen& screen : screens) CheckTexts(screen, language, faults);
   }
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+TEST_F(ShippedLayouts, EveryTextOfEveryScreenFitsItsBoxInEveryLanguage) { CheckEveryScreenInEveryLanguage(); }
+
+// A player's larger texts: every text grows or, where it would not fit, is
+// shrunk back to fit; none may leave its box.
+TEST_F(ShippedLayouts, EveryTextOfEveryScreenFitsItsBoxInEveryLanguageWithLargerTexts) {
+  const ResetComfortAtEnd reset;
+  ComfortSetting larger;
+  larger.largerTexts = true;
+  Comfort::Apply(larger);
+  ASSERT_FLOAT_EQ(engine::UISystem::Current().TextScale(), ComfortSetting::LARGER_TEXT_SCALE);
+  CheckEveryScreenInEveryLanguage();
 }
 
 // The levels of the packaged default configuration; empty when it cannot be read.
@@ -239,7 +263,8 @@ std::vector<std::string> PackagedLevels() {
   }
 }
 
-TEST_F(ShippedLayouts, EveryRunTimeTextFitsItsBoxInEveryLanguage) {
+// The texts filled in at run time, in every language.
+void ShippedLayouts::CheckEveryRunTimeTextInEveryLanguage() {
   const std::vector<std::string> levels = PackagedLevels();
   ASSERT_FALSE(levels.empty()) << "the packaged configuration lists no level or cannot be read";
   auto* game = PushAs<GameView>("UI/Views/Game");
@@ -285,6 +310,16 @@ TEST_F(ShippedLayouts, EveryRunTimeTextFitsItsBoxInEveryLanguage) {
     }
   }
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+TEST_F(ShippedLayouts, EveryRunTimeTextFitsItsBoxInEveryLanguage) { CheckEveryRunTimeTextInEveryLanguage(); }
+
+TEST_F(ShippedLayouts, EveryRunTimeTextFitsItsBoxInEveryLanguageWithLargerTexts) {
+  const ResetComfortAtEnd reset;
+  ComfortSetting larger;
+  larger.largerTexts = true;
+  Comfort::Apply(larger);
+  CheckEveryRunTimeTextInEveryLanguage();
 }
 
 TEST_F(ShippedLayouts, ResultButtonsLeaveTheGameViewButtonsUncovered) {

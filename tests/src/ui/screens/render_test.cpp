@@ -7,6 +7,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/render/render.h"
 #include "platform/console/console.h"
+#include "platform/fs/fs.h"
 #include "src/ui/screens/screen_support.h"
 #include "tests/src/ui/screens/screens_test_env.h"
 
@@ -232,6 +233,82 @@ TEST_F(ScreensOnDevice, TheFocusRingIsDrawnAroundTheFocusedButtonUntilTheMouseMo
   Frames(2);
   const engine::gfx::Image after = Shoot("focus-ring-hidden");
   EXPECT_FALSE(Near(At(after, top), "#FFD600", 24)) << "the mouse hides the ring";
+}
+
+}  // namespace
+}  // namespace screenstest
+
+namespace screenstest {
+namespace {
+
+// The comfort options are the process's: a test that sets them puts them back.
+struct ResetComfortAtEnd {
+  ~ResetComfortAtEnd() { Comfort::Reset(); }
+};
+
+TEST_F(ScreensOnDevice, ComfortScreenShowsItsSwitchesTheDelayAndTheCalibrationPad) {
+  ASSERT_TRUE(LoadLanguage("EN"));
+  auto* comfort = PushAs<ComfortView>("UI/Views/Comfort");
+  ASSERT_NE(comfort, nullptr);
+  // Reduced motion on, the others off.
+  comfort->reducedMotionSwitch->sprite = comfort->sprites[ComfortView::ACTIVE];
+  Frames(30);
+  const engine::gfx::Image frame = Shoot("comfort");
+  const engine::Rect motion = screens::ScreenRectOf(comfort->reducedMotionSwitch->GetGameObject());
+  const engine::Rect text = screens::ScreenRectOf(comfort->largerTextsSwitch->GetGameObject());
+  EXPECT_TRUE(Near(At(frame, {motion.x + motion.width * 0.2f, motion.y + motion.height * 0.5f}), "#4CAF7D")) << "on";
+  EXPECT_TRUE(Near(At(frame, {text.x + text.width * 0.8f, text.y + text.height * 0.5f}), "#C9B99A")) << "off";
+  const engine::Rect pad = screens::ScreenRectOf(comfort->padLabel->GetGameObject()->GetTransform()->GetParent()->GetGameObject());
+  EXPECT_GT(CountNear(frame, pad, "#5B6ABF", 12), int(pad.width * pad.height * 0.3f)) << "the pad is drawn";
+  EXPECT_GT(CountNear(frame, pad, "#FFFFFF", 40), 50) << "its label is written";
+  EXPECT_GT(CountNear(frame, comfort->delayInfo->GetRectTransform()->GetScreenRect(), "#3A2418", 40), 50)
+      << "the delay is written";
+}
+
+TEST_F(ScreensOnDevice, ColourBlindPaletteDrawsTheSwappedColourOfAMaterial) {
+  const ResetComfortAtEnd reset;
+  engine::GameObject* quad = engine::GameObject::Create("Icing");
+  quad->GetTransform()->SetLocalScale({30, 30, 1});
+  quad->AddComponent<engine::MeshFilter>()->mesh = engine::PrimitiveType::Cube;
+  auto* material = engine::Resources::Load<engine::Material>("DonutColorGame/Materials/IcingStrawberry");
+  ASSERT_NE(material, nullptr);
+  std::unique_ptr<engine::Material> unlit = material->Clone();
+  unlit->shader = engine::MaterialShader::Unlit;  // so the pixel is the colour itself
+  quad->AddComponent<engine::MeshRenderer>()->SetMaterial(unlit.get());
+  const engine::Vector2 centre(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f);
+  EXPECT_TRUE(Near(At(Shoot("palette-off"), centre), "#F27BA0"));
+  ComfortSetting colorBlind;
+  colorBlind.colorBlind = true;
+  Comfort::Apply(colorBlind);
+  Frames(1);
+  EXPECT_TRUE(Near(At(Shoot("palette-on"), centre), "#CC79A7"));
+  EXPECT_EQ(unlit->color.ToHex(), material->color.ToHex()) << "the material keeps its colour";
+}
+
+TEST_F(ScreensOnDevice, ColourBlindPaletteRecoloursADonutLevel) {
+  const ResetComfortAtEnd reset;
+  for (engine::Camera* camera : engine::FindObjectsOfType<engine::Camera>()) engine::Destroy(camera->GetGameObject());
+  engine::Instantiate(engine::Resources::LoadPrefab("Audio/SoundSystem"));  // every level plays through it
+  const std::optional<std::string> scene = platform::fs::ReadFile(platform::fs::AssetsPath() + "/scenes/DonutColor_3.json");
+  ASSERT_TRUE(scene) << "the packaged level cannot be read";
+  content.Write("scenes/DonutColor_3.json", *scene);
+  Frames(1);
+  ASSERT_NE(engine::SceneManager::LoadScene("DonutColor_3", engine::LoadSceneMode::Additive), nullptr);
+  Frames(30);
+  const engine::gfx::Image before = Shoot("donut-palette-off");
+  ComfortSetting colorBlind;
+  colorBlind.colorBlind = true;
+  Comfort::Apply(colorBlind);
+  Frames(1);
+  const engine::gfx::Image after = Shoot("donut-palette-on");
+  int changed = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x)
+      if (glm::any(glm::greaterThan(glm::abs(glm::ivec3(before.At(x, y)) - glm::ivec3(after.At(x, y))), glm::ivec3(12))))
+        ++changed;
+  // The icings (thin rings) are recoloured; the counter, the wall and the plates are not.
+  EXPECT_GT(changed, before.width * before.height / 500) << "the donuts change colour";
+  EXPECT_LT(changed, before.width * before.height / 3) << "only the colours that carry meaning change";
 }
 
 }  // namespace
