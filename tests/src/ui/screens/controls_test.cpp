@@ -59,7 +59,8 @@ TEST_F(KeysOnScreens, TabWalksTheSettingsButtonsTopDownAndWrapsSkippingAHiddenOn
   EXPECT_LT(at("MusicSwitch"), at("SoundSwitch"));
   EXPECT_LT(at("SoundSwitch"), at("LanguageButton"));
   EXPECT_LT(at("LanguageButton"), at("ChatButton"));
-  EXPECT_LT(at("ChatButton"), at("ControlsButton"));
+  EXPECT_LT(at("ChatButton"), at("ComfortButton"));
+  EXPECT_LT(at("ComfortButton"), at("ControlsButton"));
   EXPECT_EQ(Focused(), "CloseButton") << "after the last button the focus wraps to the first";
 
   // Shift+Tab from the first goes round to the last.
@@ -77,7 +78,7 @@ TEST_F(KeysOnScreens, TabWalksTheSettingsButtonsTopDownAndWrapsSkippingAHiddenOn
   ASSERT_NE(chat, nullptr);
   chat->GetGameObject()->SetActive(false);
   Key(engine::KeyCode::Tab);
-  EXPECT_EQ(Focused(), "ControlsButton");
+  EXPECT_EQ(Focused(), "ComfortButton") << "the row under the chat button reads left to right";
   EXPECT_NE(engine::UISystem::Current().FocusRingRect(), std::nullopt) << "the ring shows while the keys are in use";
 }
 
