@@ -18,6 +18,12 @@ constexpr int POINTER = 0;
 
 engine::Vector2 Centre(const engine::Rect& rect) { return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}; }
 
+// The level a game plays: the name of the scene it lives in.
+std::string LevelOf(const BaseGame::BaseGame& game) {
+  const engine::Scene* scene = game.GetGameObject()->GetScene();
+  return scene ? scene->GetName() : std::string();
+}
+
 // The views come from the view manager's stacks (a handful of entries)
 // rather than a search of every loaded object, which cost the bot more than
 // the game it plays. A view counts only while it is on screen, as the
@@ -67,7 +73,7 @@ void AutoplayBot::WatchGame() {
     game_ = game;
     counted_ = false;
     skipPending_ = false;
-    std::string level = game->GetGameObject()->GetScene() ? game->GetGameObject()->GetScene()->GetName() : "";
+    const std::string level = LevelOf(*game);
     if (BaseGame::HasSolver(level)) {
       // Hosted in the level's scene, so it ends with the level.
       engine::GameObject* host = engine::GameObject::Create("Autoplay Solver", game->GetTransform());
@@ -87,8 +93,7 @@ void AutoplayBot::WatchGame() {
     } else {
       ++lost_;
       // Named, so a long unattended run says which level its solver lost.
-      engine::Scene* scene = game_->GetGameObject()->GetScene();
-      platform::log::Info("Autoplay: level \"" + (scene ? scene->GetName() : std::string()) + "\" was lost");
+      platform::log::Info("Autoplay: level \"" + LevelOf(*game_) + "\" was lost");
     }
   }
 }
@@ -98,8 +103,7 @@ void AutoplayBot::PressSkipWhenShown() {
   // As a player would: after reading the level's intro dialog.
   if (!view || tap_.IsRunning() || !view->IsSkipButtonShown() || view->IsLoadingLevel() || view->IsDialogOpen()) return;
   if (!skipPending_ && game_) {
-    engine::Scene* scene = game_->GetGameObject()->GetScene();
-    platform::log::Info("Autoplay: level \"" + (scene ? scene->GetName() : std::string()) +
+    platform::log::Info("Autoplay: level \"" + LevelOf(*game_) +
                         "\" is skipped: its solver had not ended it when the skip button showed");
   }
   skipPending_ = false;
