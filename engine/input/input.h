@@ -433,6 +433,10 @@ struct DirectBinding {
 // recording of the keys replays them exactly. Cost: a few comparisons a frame.
 class KeyCursor {
  public:
+  // Shift (or the pad's X) held scales the cursor's speed by this, for slow
+  // careful drags.
+  static constexpr float FINE_FACTOR = 0.15f;
+
   CursorSettings settings;
 
   Vector2 Position() const { return position_; }

@@ -6,9 +6,6 @@
 namespace engine {
 namespace {
 
-// The share of the speed the keys move the cursor with while Shift or PadX is held.
-constexpr float PRECISE_FACTOR = 0.15f;
-
 // Which way the keys of one axis push: -1, 0 or 1.
 float AxisOf(const InputSystem& input, const KeyCursor& cursor, const std::vector<KeyCode>& minus,
              const std::vector<KeyCode>& plus) {
@@ -110,7 +107,7 @@ void InputSystem::StepCursor(float dt) {
   c.heldY_ = hold(c.heldY_, ay);
   // Shift (or the pad's X) held steers finely, for slow careful drags.
   const float fine = Key(KeyCode::LeftShift).held || Key(KeyCode::RightShift).held || Key(KeyCode::PadX).held
-                         ? PRECISE_FACTOR
+                         ? KeyCursor::FINE_FACTOR
                          : 1.0f;
   Vector2 velocity{ax * c.SpeedAfter(std::abs(c.heldX_)) * fine, ay * c.SpeedAfter(std::abs(c.heldY_)) * fine};
   // The stick: in proportion to the deflection past the dead zone, up to full speed.

@@ -5,11 +5,6 @@
 
 namespace BaseGame {
 
-namespace {
-// The cursor's share of its speed while Shift is held (as the cursor has it).
-constexpr float FINE_FACTOR = 0.15f;
-}  // namespace
-
 void KeyDriver::Push(Goal goal) {
   // The cursor cannot leave the view: a point past its edge is met at the edge.
   goal.at = {std::clamp(goal.at.x, 0.0f, float(engine::Screen::Width())),
@@ -25,7 +20,7 @@ void KeyDriver::Move(engine::Vector2 screen) {
 
 int KeyDriver::Decide(const Axis& axis, float distance, const engine::KeyCursor& cursor, float dt, float viewHeight) {
   const float gap = std::abs(distance);
-  if (engine::InputSystem::Current().Key(engine::KeyCode::LeftShift).held) viewHeight *= FINE_FACTOR;
+  if (engine::InputSystem::Current().Key(engine::KeyCode::LeftShift).held) viewHeight *= engine::KeyCursor::FINE_FACTOR;
   const int toward = distance > 0 ? 1 : -1;
   if (axis.held == toward) {
     // Held: the next step is as fast as the hold has made it; keep holding while it brings us closer.
